@@ -1,0 +1,30 @@
+// Bayesian inference: the probability of a condition revised sign by sign.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "frame/step.h"
+
+struct BayesState {
+  std::string conditionName;
+  double prior = 0;
+  double priorComplement = 0;  // carried from update to update, never recomputed from prior
+  std::int16_t signCount = 0;
+  std::array<std::string, 6> signNames;  // sign s in slot s
+  double pSignIfCondition = 0;
+  double pSignIfOther = 0;
+};
+
+// 0.99 held in single precision, widened: the upper bound of typed probabilities.
+inline constexpr double probabilityCeiling = static_cast<double>(0.99f);
+
+void AcceptPrior(BayesState& bayes, double value);
+// Revises prior and priorComplement by the current sign. When both weights are 0 there is
+// no result: nothing is divided or changed, and it returns false.
+bool BayesUpdate(BayesState& bayes);
+
+// The dialogue's entries from the main menu.
+Next BayesIntro(Quilmor& q);
+Next AskCondition(Quilmor& q);

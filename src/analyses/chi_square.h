@@ -1,0 +1,35 @@
+// Chi square of a 2 by 2 table of counts, with its p-value for one degree of freedom.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/step.h"
+
+struct ChiSquareTable {
+  double a = 0, b = 0;  // top row
+  double c = 0, d = 0;  // bottom row
+  double total = 0;
+  double correction = 0;
+  double absDifference = 0;
+  double chiSquare = 0;
+  double pValue = 0;
+};
+
+struct ChiSquareState {
+  ChiSquareTable table;
+  std::int16_t firstNumber = 0;
+  std::int16_t secondNumber = 0;
+  std::string rowText;
+  bool countOutOfRange = false;  // a typed number did not fit -32768 to 32767
+};
+
+// Splits a typed row at its first space into firstNumber and secondNumber.
+void ParseRow(ChiSquareState& chi, std::string_view line);
+void ComputeChiSquare(ChiSquareTable& table);
+double ChiSquarePValue(double x);
+
+// The dialogue's entries from the main menu.
+Next ChiSquareIntro(Quilmor& q);
+Next AskTopRow(Quilmor& q);

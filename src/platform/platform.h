@@ -1,0 +1,119 @@
+// The stand-in for the PC: the services the system calls on, and nothing more.
+// The system's own code reaches everything outside the process through here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+inline constexpr int kCanvasWidth = 640;
+inline constexpr int kCanvasHeight = 350;
+
+// The 640 by 350 graphics page: one colour number (0 to 15) per dot.
+struct Canvas {
+  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> dots{};
+
+  static bool Inside(int x, int y) { return x >= 0 && x < kCanvasWidth && y >= 0 && y < kCanvasHeight; }
+  void Clear() { dots.fill(0); }
+  // Colour of a dot; 0 outside the page.
+  int At(int x, int y) const { return Inside(x, y) ? dots[y * kCanvasWidth + x] : 0; }
+  // Sets a dot to colour AND 15; a dot outside the page is not drawn.
+  void Set(int x, int y, int colour) {
+    if (Inside(x, y)) dots[y * kCanvasWidth + x] = static_cast<std::uint8_t>(colour & 15);
+  }
+};
+
+// The console's own text cursor in the graphics mode: 80 by 25 cells of 8 by 14 dots.
+struct ConsoleCursor {
+  int column = 0;
+  int row = 0;
+};
+
+enum class OpenMode { Read, Write, ReadWrite };
+
+// Files and devices by DOS name in the current directory. Handles are small non-negative
+// numbers; -1 means the operation failed. A failed operation never throws.
+class Files {
+ public:
+  virtual ~Files() = default;
+  virtual int Create(std::string_view name) = 0;  // creates or empties, opened for writing
+  virtual int Open(std::string_view name, OpenMode mode) = 0;
+  virtual int Read(int handle, void* buffer, int count) = 0;         // bytes read, 0 at the end
+  virtual int Write(int handle, const void* buffer, int count) = 0;  // bytes written
+  virtual void Close(int handle) = 0;
+  // Renames `from` over `to` in one step, so `to` is always whole.
+  virtual bool Replace(std::string_view from, std::string_view to) = 0;
+  virtual bool Remove(std::string_view name) = 0;
+};
+
+// A character device that a DOS name can be routed to (the speech device VX).
+class CharDevice {
+ public:
+  virtual ~CharDevice() = default;
+  virtual bool Open(OpenMode mode) = 0;  // false: the open fails
+  virtual int Write(const void* buffer, int count) = 0;
+  virtual void Close() = 0;
+};
+
+// The BIOS data area at segment 0040h, offsets 0000h to 003Fh; the keyboard buffer's head
+// is at 001Ah, its tail at 001Ch and its ring of 16 words from 001Eh.
+struct BiosDataArea {
+  static constexpr int kHead = 0x1A;
+  static constexpr int kTail = 0x1C;
+  static constexpr int kRingStart = 0x1E;
+  static constexpr int kRingEnd = 0x3E;
+
+  std::array<std::uint8_t, 0x40> bytes{};
+
+  std::uint16_t Word(int offset) const {
+    return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+  }
+  void SetWord(int offset, std::uint16_t value) {
+    bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+  }
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  Canvas canvas;
+  ConsoleCursor console;
+  BiosDataArea bios;
+
+  // The 640 by 350, 16-colour mode: clears the canvas and homes the console's text cursor.
+  void SetGraphicsMode() {
+    canvas.Clear();
+    console = {};
+  }
+  // The text mode at the program's end; on a window there is nothing left to show.
+  virtual void SetTextMode() {}
+
+  // Direct console input: one byte at once, or -1 when none is waiting. An extended key is
+  // a 0 byte followed by its scan code.
+  virtual int ReadConsoleByte() = 0;
+  // Presents the canvas, then waits without spinning until input may be waiting.
+  virtual void WaitForInput() = 0;
+  // Presents the canvas, then idles for about this long; keys typed meanwhile are kept.
+  virtual void Delay(int milliseconds) = 0;
+  // Shows the canvas as it is now.
+  virtual void Present() = 0;
+
+  virtual Files& files() = 0;
+
+  // The keyboard buffer is rewritten with hardware interrupts disabled; nothing here
+  // interrupts the program, so these only mark the span.
+  void DisableInterrupts() {}
+  void EnableInterrupts() {}
+};
+
+// Ends the program from inside a wait (the window was closed). Caught by the program's entry.
+struct ProgramEnd {
+  int exitCode = 0;
+};
+
+// The standard 16-colour palette of the display mode, as 0xRRGGBB.
+inline constexpr std::array<std::uint32_t, 16> kPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};

@@ -1,0 +1,44 @@
+// Files and devices by DOS name, in one folder that stands for the current directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+class PosixFiles : public Files {
+ public:
+  // `folder` stands for the current directory. `builtinVx` is the device the name VX is
+  // routed to when the folder holds no FIFO or character device of that name; without one,
+  // VX is an ordinary file there.
+  explicit PosixFiles(const std::string& folder = ".", CharDevice* builtinVx = nullptr);
+  ~PosixFiles() override;
+  PosixFiles(const PosixFiles&) = delete;
+  PosixFiles& operator=(const PosixFiles&) = delete;
+
+  int Create(std::string_view name) override;
+  int Open(std::string_view name, OpenMode mode) override;
+  int Read(int handle, void* buffer, int count) override;
+  int Write(int handle, const void* buffer, int count) override;
+  void Close(int handle) override;
+  bool Replace(std::string_view from, std::string_view to) override;
+  bool Remove(std::string_view name) override;
+
+ private:
+  struct Handle {
+    bool used = false;
+    int fd = -1;                   // an open file or installed device
+    CharDevice* device = nullptr;  // or the built-in device
+  };
+  int OpenVx(OpenMode mode, bool create);
+  int OpenFile(const std::string& name, int flags);
+  int AddHandle(Handle handle);
+  Handle* Find(int handle);
+
+  int folderFd_ = -1;
+  CharDevice* builtinVx_;
+  std::vector<Handle> handles_;
+};
+
+// A DOS name that stays inside the folder: no directory part, not "." or "..", no NUL.
+bool IsPlainName(std::string_view name);

@@ -1,0 +1,101 @@
+#include "platform/test_platform.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/png.h"
+
+bool CaptureDevice::Open(OpenMode mode) {
+  if (failOpens) return false;
+  events.push_back({Event::Open, mode, {}});
+  return true;
+}
+
+int CaptureDevice::Write(const void* buffer, int count) {
+  events.push_back({Event::Write, OpenMode::Read, std::string(static_cast<const char*>(buffer), count)});
+  return count;
+}
+
+void CaptureDevice::Close() { events.push_back({Event::Close, OpenMode::Read, {}}); }
+
+std::vector<std::string> CaptureDevice::Utterances() const {
+  std::vector<std::string> utterances;
+  bool writing = false;
+  for (const Event& e : events) {
+    if (e.kind == Event::Open) {
+      writing = e.mode != OpenMode::Read;
+      if (e.mode == OpenMode::ReadWrite) utterances.emplace_back();
+    } else if (e.kind == Event::Write && writing && !utterances.empty()) {
+      utterances.back() += e.bytes;
+    }
+  }
+  return utterances;
+}
+
+std::string CaptureDevice::Trace() const {
+  std::ostringstream out;
+  for (const Event& e : events) {
+    if (out.tellp() > 0) out << ' ';
+    switch (e.kind) {
+      case Event::Open:
+        out << "open(" << (e.mode == OpenMode::Read ? "r" : e.mode == OpenMode::Write ? "w" : "rw") << ")";
+        break;
+      case Event::Write: {
+        std::string shown;
+        for (char c : e.bytes) shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+        out << "write(" << shown << ")";
+        break;
+      }
+      case Event::Close: out << "close"; break;
+    }
+  }
+  return out.str();
+}
+
+TestPlatform::TestPlatform(VxBinding binding) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quil-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  folder_ = pattern;
+  files_ = std::make_unique<PosixFiles>(folder_, binding == VxBinding::Capture ? &vx : nullptr);
+}
+
+TestPlatform::~TestPlatform() {
+  files_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+int TestPlatform::ReadConsoleByte() {
+  auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  if (frame < deepestFrame) deepestFrame = frame;
+  if (keys.empty()) return -1;
+  int b = keys.front();
+  keys.pop_front();
+  return b;
+}
+
+void TestPlatform::WaitForInput() {
+  ++waits;
+  if (keys.empty()) throw ScriptEnd{};
+}
+
+void TestPlatform::WriteFile(std::string_view name, std::string_view bytes) const {
+  std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TestPlatform::ReadFile(std::string_view name) const {
+  std::ifstream in(PathOf(name), std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool TestPlatform::FileExists(std::string_view name) const {
+  return std::filesystem::exists(std::filesystem::symlink_status(PathOf(name)));
+}
+
+bool TestPlatform::SavePng(const std::string& path) const { return WriteCanvasPng(canvas, path); }

@@ -1,0 +1,90 @@
+// The test backend: scripted keys, the canvas in memory, a virtual clock, real files in a
+// fresh temporary folder and the speech device VX captured in memory.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+
+// Thrown by a wait when the script has no key left: the test has driven all it meant to.
+struct ScriptEnd {};
+
+// A device that records what reaches it.
+class CaptureDevice : public CharDevice {
+ public:
+  struct Event {
+    enum Kind { Open, Write, Close } kind;
+    OpenMode mode = OpenMode::Read;  // for Open
+    std::string bytes;               // for Write
+  };
+
+  bool Open(OpenMode mode) override;
+  int Write(const void* buffer, int count) override;
+  void Close() override;
+
+  std::vector<Event> events;
+  bool failOpens = false;  // every open fails, as with no driver listening
+
+  // The bytes written during each open for writing or reading and writing, in order: one
+  // entry per utterance.
+  std::vector<std::string> Utterances() const;
+  // The operations as text, for example "open(w) close open(rw) write(.) write(\r\n) close".
+  std::string Trace() const;
+};
+
+enum class VxBinding {
+  Capture,       // VX is the capture device (unless the folder holds a FIFO named VX)
+  OrdinaryFile,  // no driver: VX is an ordinary file in the folder
+};
+
+class TestPlatform : public Platform {
+ public:
+  explicit TestPlatform(VxBinding binding = VxBinding::Capture);
+  ~TestPlatform() override;
+
+  // Queues input: a byte as the console delivers it, an extended key (0, then its scan
+  // code), or text whose bytes are keys ("12 34\r" types a line).
+  void PressKey(std::uint8_t code) { keys.push_back(code); }
+  void PressExtended(std::uint8_t scanCode) {
+    keys.push_back(0);
+    keys.push_back(scanCode);
+  }
+  void Type(std::string_view text) {
+    for (char c : text) keys.push_back(static_cast<std::uint8_t>(c));
+  }
+
+  int ReadConsoleByte() override;
+  void WaitForInput() override;  // throws ScriptEnd when no key is left
+  void Delay(int milliseconds) override { clockMs += milliseconds; ++delays; }
+  void Present() override { ++presents; }
+  Files& files() override { return *files_; }
+  void SetTextMode() override { textMode = true; }
+
+  // The temporary folder that stands for the current directory.
+  const std::string& folder() const { return folder_; }
+  std::string PathOf(std::string_view name) const { return folder_ + "/" + std::string(name); }
+  void WriteFile(std::string_view name, std::string_view bytes) const;
+  std::string ReadFile(std::string_view name) const;  // empty when missing
+  bool FileExists(std::string_view name) const;
+
+  bool SavePng(const std::string& path) const;
+
+  std::deque<std::uint8_t> keys;
+  CaptureDevice vx;
+  long long clockMs = 0;
+  int delays = 0;
+  int presents = 0;
+  int waits = 0;
+  bool textMode = false;
+  // The lowest frame address seen by a key read: how deep the call stack has been.
+  std::uintptr_t deepestFrame = UINTPTR_MAX;
+
+ private:
+  std::string folder_;
+  std::unique_ptr<PosixFiles> files_;
+};
