@@ -20,6 +20,6 @@ void Speak(Files& files, std::string_view speechText) {
 
 void SpeakStop(Files& files, std::string& speechText, std::int16_t voiceOn) {
   if (voiceOn != 1) return;
-  speechText = ".";
+  speechText.assign(1, '.');
   Speak(files, speechText);
 }
