@@ -12,8 +12,7 @@ namespace {
 constexpr int kSignificantDigits = 15;
 // Enough digits after the point to print any double's exact decimal value.
 constexpr int kExactPrecision = 780;
-// Printing this many digits after the point decides the 16th digit unless digits 17 to 20
-// all come out zero.
+// Twenty significant digits: enough to know the 16th unless digits 17 to 20 come out zero.
 constexpr int kShortPrecision = 19;
 
 // |x| as d1.d2...dn times 10 to the exponent, 1 <= n <= 15, no trailing zeros.
@@ -23,8 +22,9 @@ struct Decimal {
   int exponent = 0;
 };
 
-// The exact decimal value of a positive double, printed with `precision` digits after
-// the point; returns the decimal exponent, and the digits (the point left out) in `digits`.
+// A positive double in scientific form with `precision` digits after the point, rounded
+// correctly (exact at kExactPrecision): the decimal exponent is returned, the first `room`
+// digits go to `digits`.
 int PrintScientific(double a, int precision, char* digits, int room) {
   char buffer[kExactPrecision + 16];
   char* end = std::to_chars(buffer, buffer + sizeof buffer, a, std::chars_format::scientific, precision).ptr;
