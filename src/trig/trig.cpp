@@ -52,12 +52,26 @@ void FillReciprocalFactorials(std::array<double, N>& table, std::int16_t& filled
 int TopByte(double value) { return static_cast<int>(std::bit_cast<std::uint64_t>(value) >> 56); }
 bool IsSmallTerm(double term) { return TopByte(term) < kSmallTermTopByte; }
 
+// The cosine and sine series from their term of power `first` on: p gains a factor z for each
+// term table[i] * p, which is added to s or subtracted in turn (`add` for the first); the sum
+// stops after a term below 2^-47 or after the table's last entry.
+template <std::size_t N>
+double AlternatingSeries(const std::array<double, N>& table, std::size_t first, double z, double p, double s, bool add) {
+  for (std::size_t i = first; i < N; i += 2) {
+    p = p * z;
+    const double term = table[i] * p;
+    s = add ? s + term : s - term;
+    add = !add;
+    if (IsSmallTerm(term)) break;
+  }
+  return s;
+}
+
 // Truncation toward zero of a double of any size (a double of 2^52 or more is whole).
 double IntegerPart(double value) {
   const double magnitude = value < 0 ? -value : value;
   if (!(magnitude < 4503599627370496.0)) return value;
-  const double whole = static_cast<double>(static_cast<std::int64_t>(value));
-  return whole;
+  return static_cast<double>(static_cast<std::int64_t>(value));
 }
 
 // e^y for 0 <= y < 2048: e to the integer part by square-and-multiply over bits 10 to 0,
@@ -97,11 +111,16 @@ double NewtonSquareRoot(double x) {
   return g;
 }
 
+// The result of a one-argument member, which the companions combine.
+double Value(void (*member)(const double&, double&), double x) {
+  double result;
+  member(x, result);
+  return result;
+}
+
 // sinh / cosh, or its reciprocal. Where both have overflowed the quotient is the sign of x.
-double HyperbolicQuotient(const double& x, bool cotangent) {
-  double sinh, cosh;
-  TrigSinh(x, sinh);
-  TrigCosh(x, cosh);
+double HyperbolicQuotient(double x, bool cotangent) {
+  const double sinh = Value(TrigSinh, x), cosh = Value(TrigCosh, x);
   if (cosh == kInfinity) return x < 0 ? -1 : 1;
   return cotangent ? cosh / sinh : sinh / cosh;
 }
@@ -231,10 +250,8 @@ void TrigLog(const double& x, double& result) {
 }
 
 void TrigPow(const double& x, const double& y, double& result) {
-  double logarithm;
-  TrigLog(x, logarithm);
-  const double w = y * logarithm;
-  TrigExp(w, result);
+  const double w = y * Value(TrigLog, x);
+  result = Value(TrigExp, w);
 }
 
 void TrigSqrt(const double& x, double& result) {
@@ -257,16 +274,8 @@ void TrigSqrt(const double& x, double& result) {
   result = r;
 }
 
-void TrigExp10(const double& x, double& result) {
-  const double w = x * kLn10;
-  TrigExp(w, result);
-}
-
-void TrigLog10(const double& x, double& result) {
-  double logarithm;
-  TrigLog(x, logarithm);
-  result = logarithm / kLn10;
-}
+void TrigExp10(const double& x, double& result) { result = Value(TrigExp, x * kLn10); }
+void TrigLog10(const double& x, double& result) { result = Value(TrigLog, x) / kLn10; }
 
 void TrigCos(const double& x, double& result) {
   FillReciprocalFactorials(cosCoefficients, cosFilled);
@@ -280,16 +289,7 @@ void TrigCos(const double& x, double& result) {
   }
   const double a = u * kTwoPi;
   const double z = a * a;
-  double p = z;
-  double s = 1 - z / 2;
-  bool add = true;
-  for (int i = 4; i <= 30; i += 2) {
-    p = p * z;
-    const double term = cosCoefficients[i] * p;
-    s = add ? s + term : s - term;
-    add = !add;
-    if (IsSmallTerm(term)) break;
-  }
+  const double s = AlternatingSeries(cosCoefficients, 4, z, z, 1 - z / 2, true);
   result = negate ? -s : s;
 }
 
@@ -308,74 +308,21 @@ void TrigSin(const double& x, double& result) {
   }
   const double a = u * kTwoPi;
   const double z = a * a;
-  double s = a, p = a;
-  bool add = false;
-  for (int i = 3; i <= 29; i += 2) {
-    p = p * z;
-    const double term = sinCoefficients[i] * p;
-    s = add ? s + term : s - term;
-    add = !add;
-    if (IsSmallTerm(term)) break;
-  }
+  const double s = AlternatingSeries(sinCoefficients, 3, z, a, a, false);
   result = negate ? -s : s;
 }
 
-void TrigTan(const double& x, double& result) {
-  double sine, cosine;
-  TrigSin(x, sine);
-  TrigCos(x, cosine);
-  result = sine / cosine;
-}
+void TrigTan(const double& x, double& result) { result = Value(TrigSin, x) / Value(TrigCos, x); }
+void TrigCot(const double& x, double& result) { result = Value(TrigCos, x) / Value(TrigSin, x); }
+void TrigSec(const double& x, double& result) { result = 1 / Value(TrigCos, x); }
+void TrigCsc(const double& x, double& result) { result = 1 / Value(TrigSin, x); }
 
-void TrigCot(const double& x, double& result) {
-  double sine, cosine;
-  TrigSin(x, sine);
-  TrigCos(x, cosine);
-  result = cosine / sine;
-}
-
-void TrigSec(const double& x, double& result) {
-  double cosine;
-  TrigCos(x, cosine);
-  result = 1 / cosine;
-}
-
-void TrigCsc(const double& x, double& result) {
-  double sine;
-  TrigSin(x, sine);
-  result = 1 / sine;
-}
-
-void TrigSinh(const double& x, double& result) {
-  const double negX = -x;
-  double up, down;
-  TrigExp(x, up);
-  TrigExp(negX, down);
-  result = (up - down) / 2;
-}
-
-void TrigCosh(const double& x, double& result) {
-  const double negX = -x;
-  double up, down;
-  TrigExp(x, up);
-  TrigExp(negX, down);
-  result = (up + down) / 2;
-}
-
+void TrigSinh(const double& x, double& result) { result = (Value(TrigExp, x) - Value(TrigExp, -x)) / 2; }
+void TrigCosh(const double& x, double& result) { result = (Value(TrigExp, x) + Value(TrigExp, -x)) / 2; }
 void TrigTanh(const double& x, double& result) { result = HyperbolicQuotient(x, false); }
 void TrigCoth(const double& x, double& result) { result = HyperbolicQuotient(x, true); }
-
-void TrigSech(const double& x, double& result) {
-  double cosh;
-  TrigCosh(x, cosh);
-  result = 1 / cosh;
-}
-
-void TrigCsch(const double& x, double& result) {
-  double sinh;
-  TrigSinh(x, sinh);
-  result = 1 / sinh;
-}
+void TrigSech(const double& x, double& result) { result = 1 / Value(TrigCosh, x); }
+void TrigCsch(const double& x, double& result) { result = 1 / Value(TrigSinh, x); }
 
 void TrigAtan(const double& x, double& result) {
   const bool negate = x < 0;
