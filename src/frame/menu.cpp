@@ -24,6 +24,7 @@ constexpr std::array kMenuChoices = {
 constexpr std::array<const char*, 3> kCreditLines = {"Clinical Inference", "Talking Large Print", "Open Source Edition"};
 constexpr std::array<std::int16_t, 3> kCreditColours = {1, 2, 4};
 constexpr std::int16_t kSmallTextColour = 15;
+constexpr int kCreditsMilliseconds = 1500;
 
 bool IsMarked(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -131,7 +132,8 @@ Next ExitScreen(Quilmor& q) {
     page.cursorY = static_cast<std::int16_t>(page.cursorY + 30);
     CreditsLine(q, 0, std::string(36, '_'));
   } while (++q.exitPasses < 2);
-  q.platform.Present();
+  // A window has no text mode to return to: the credits stay up a moment before it closes.
+  q.platform.Delay(kCreditsMilliseconds);
   q.platform.SetTextMode();
   return {nullptr};
 }

@@ -1,0 +1,28 @@
+// QUILSET: asks for voice, print size and screen, writes QUILMOR.DAT, closes its window and
+// hands over to the QUILMOR beside it.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "platform/desktop_platform.h"
+#include "platform/handover.h"
+#include "setup/quilset.h"
+
+int main() {
+  try {
+    BiosDataArea bios;
+    {
+      std::unique_ptr<Platform> platform = MakeDesktopPlatform("QUILSET");
+      Quilset q(*platform);
+      RunSetup(q);
+      bios = platform->bios;
+    }  // the window closes before QUILMOR opens its own
+    HandOver(bios);
+    return 0;
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;  // the window was closed: nothing written, nothing started
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quilset: %s\n", e.what());
+    return 1;
+  }
+}
