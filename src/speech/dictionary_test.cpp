@@ -76,6 +76,15 @@ TEST(LoadDictionary, UnreadableFileLeavesItEmpty) {
   EXPECT_TRUE(dictionary.entries.empty());
 }
 
+// A FIFO nobody writes to reads as an empty file; loading never waits for a writer.
+TEST(LoadDictionary, FifoWithoutWriterDoesNotWait) {
+  TestPlatform platform;
+  ASSERT_TRUE(platform.MakeFifo("QUIL.DIC"));
+  Dictionary dictionary;
+  LoadDictionary(platform.files(), dictionary);
+  EXPECT_TRUE(dictionary.entries.empty());
+}
+
 std::string NumberedLines(int from, int to) {
   std::string bytes;
   for (int i = from; i <= to; ++i) bytes += "w" + std::to_string(i) + " s" + std::to_string(i) + "\r\n";
