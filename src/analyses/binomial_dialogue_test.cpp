@@ -223,6 +223,46 @@ TEST(SuccessesError, SpeaksItsLinesAfterTheEchoStopThenAStop) {
                    ".\r\n", ".-anykey to continue-  \r\n", ".\r\n"}));
 }
 
+struct Meaningless {
+  const char* keys;  // a pair for which the sum has no meaning
+};
+
+void PrintTo(const Meaningless& m, std::ostream* out) { *out << m.keys; }
+
+class NoResult : public testing::TestWithParam<Meaningless> {};
+
+TEST_P(NoResult, SaysSoThenAsksForBothAgain) {
+  for (const Print& p : {kMedium, kLargeMono}) {
+    Harness h;
+    Drive(h, p, std::string("@") + GetParam().keys);
+    EXPECT_EQ(Lines(h, p, 0, 3, 15), (Texts{"THESE NUMBERS GIVE", "NO RESULT.  TRY AGAIN.", ""}))
+        << p.name << SavePage(h.platform.canvas, "binomial-no-result");
+    EXPECT_EQ(Foot(h, p), "-anykey to continue-") << p.name;
+    EXPECT_EQ(DotsOfColour(h.platform.canvas, 1) + DotsOfColour(h.platform.canvas, 4), 0);
+
+    Harness again;
+    Drive(again, p, std::string("@") + GetParam().keys + "x");
+    EXPECT_EQ(Lines(again, p, 1, 2, 15), (Texts{"Enter number of trials", "and press return."})) << p.name;
+  }
+}
+
+// A fractional count whose logarithmic sum reaches a ratio below 0; negative trials whose
+// coefficients alternate in sign and grow past the direct sum's bound; a first term of
+// 2^2000; more steps than any sum is taken to.
+INSTANTIATE_TEST_SUITE_P(Pairs, NoResult,
+                         testing::Values(Meaningless{"200.5\r-5\r"}, Meaningless{"-200\r-300\r"},
+                                         Meaningless{"-2000\r-2001\r"}, Meaningless{"2e7\r0\r"}));
+
+TEST(NoResult, SpokenAfterTheEchoStop) {
+  Harness h;
+  Drive(h, kMedium, "@-200\r-300\r", 1);
+  Texts spoken = h.Spoken();
+  ASSERT_GE(spoken.size(), 7u);
+  EXPECT_EQ(Texts(spoken.end() - 7, spoken.end()),
+            (Texts{"-300  \r\n", ".\r\n", ".these numbers give  \r\n", "no result. try again.  \r\n", ".\r\n",
+                   ".-anykey to continue-  \r\n", ".\r\n"}));
+}
+
 // ---- The explanatory pages ------------------------------------------------------------------
 
 TEST(BinomialIntro, TwoPagesThenTheTrials) {
