@@ -10,6 +10,8 @@ constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = '\x1A';
 // Bytes kept of one line; the rest of a longer line is read and dropped.
 constexpr std::size_t kMaxLineLength = 255;
+// A source that never ends (a device behind the name) is read no further than this.
+constexpr long kMaxFileBytes = 16L << 20;
 
 // Where the splitting of the file into lines stands; the bytes arrive chunk by chunk.
 struct LineSplit {
@@ -50,10 +52,11 @@ void LoadDictionary(Files& files, Dictionary& dictionary) {
   if (handle < 0) return;
   LineSplit split;
   std::array<char, 4096> chunk;
-  while (!split.finished) {
+  for (long total = 0; !split.finished && total < kMaxFileBytes;) {
     int count = files.Read(handle, chunk.data(), static_cast<int>(chunk.size()));
     if (count <= 0) break;  // the end of the file, or a read error: keep what was read
     for (int i = 0; i < count && !split.finished; ++i) TakeByte(split, dictionary, chunk[i]);
+    total += count;
   }
   // The last line may end without a CR.
   if (split.lineStarted && !split.finished) EndLine(split, dictionary);

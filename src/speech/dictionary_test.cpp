@@ -85,6 +85,16 @@ TEST(LoadDictionary, FifoWithoutWriterDoesNotWait) {
   EXPECT_TRUE(dictionary.entries.empty());
 }
 
+// A device behind the name that never ends is read only so far, and start-up goes on.
+TEST(LoadDictionary, EndlessSourceIsReadOnlySoFar) {
+  TestPlatform platform;
+  std::filesystem::create_symlink("/dev/zero", platform.PathOf("QUIL.DIC"));
+  Dictionary dictionary;
+  LoadDictionary(platform.files(), dictionary);
+  ASSERT_EQ(dictionary.entries.size(), 1u);  // one line of NULs, cut at the line length
+  EXPECT_EQ(dictionary.entries[0], std::string(255, '\0'));
+}
+
 std::string NumberedLines(int from, int to) {
   std::string bytes;
   for (int i = from; i <= to; ++i) bytes += "w" + std::to_string(i) + " s" + std::to_string(i) + "\r\n";
