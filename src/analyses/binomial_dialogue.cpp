@@ -2,6 +2,7 @@
 // chance probability in red, and the menu after it.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -22,7 +23,7 @@ using Lines = std::initializer_list<std::string_view>;
 constexpr std::int16_t kKeyOne = 49;
 constexpr std::int16_t kKeyTwo = 50;
 
-// A fresh page with its cursor at the top-left margin.
+// A fresh page, its cursor at the left margin and the given height.
 void StartPage(Quilmor& q, std::int16_t y) {
   NewPage(q.platform);
   q.page.cursorX = 10;

@@ -2,6 +2,7 @@
 // typed lines, then the pages read back off the canvas and the bytes that reached VX.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,23 @@ std::vector<std::string> Lines(const Harness& h, const Print& p, int first, int 
 
 using Texts = std::vector<std::string>;
 
+// The four red lines of the result page, below the title and an empty line.
+Texts ResultLines(const Harness& h, const Print& p) { return Lines(h, p, 2, 4, 4); }
+Texts ResultLines(std::string_view ofSuccesses, std::string_view inTrials, std::string_view chance) {
+  return {std::string(ofSuccesses), std::string(inTrials), "trials by chance", std::string(chance)};
+}
+
+// The utterances after the main menu's seven, or the last `count` of them.
+constexpr size_t kMenuUtterances = 7;
+Texts SpokenAfterMenu(const Harness& h) {
+  Texts spoken = h.Spoken();
+  return spoken.size() < kMenuUtterances ? Texts{} : Texts(spoken.begin() + kMenuUtterances, spoken.end());
+}
+Texts LastSpoken(const Harness& h, size_t count) {
+  Texts spoken = h.Spoken();
+  return Texts(spoken.end() - static_cast<long>(std::min(count, spoken.size())), spoken.end());
+}
+
 // True when no dot of the rows from `top` to `bottom` (not included) is lit.
 bool RowsEmpty(const Canvas& canvas, int top, int bottom) {
   for (int y = top; y < bottom; ++y)
@@ -80,7 +98,7 @@ TEST_P(ResultPage, TitleInBlueThenFourRedLinesBelowAnEmptyLine) {
   const Canvas& canvas = h.platform.canvas;
   EXPECT_EQ(Line(h, p, 0, 1), "BINOMIAL EXPANSION") << SavePage(canvas, std::string("binomial-result-") + p.name);
   EXPECT_TRUE(RowsEmpty(canvas, 10 + 8 * p.sy, p.LineY(2)));
-  EXPECT_EQ(Lines(h, p, 2, 4, 4), (Texts{"Probability of 8", "successes in 10", "trials by chance", "is .05"}));
+  EXPECT_EQ(ResultLines(h, p), ResultLines("Probability of 8", "successes in 10", "is .05"));
   EXPECT_EQ(Foot(h, p), "-anykey to continue-");
   EXPECT_EQ(h.q->page.inkColour, 15);
   if (p.monochrome) {
@@ -111,12 +129,13 @@ TEST_P(ResultValue, ShowsTheTypedNumbersAndTheChanceToTwoDecimals) {
   Harness h;
   Drive(h, kMedium, std::string("@") + c.trials + "\r" + c.successes + "\r");
   EXPECT_EQ(Line(h, kMedium, 0, 1), "BINOMIAL EXPANSION");
-  EXPECT_EQ(Lines(h, kMedium, 2, 4, 4), (Texts{c.ofSuccesses, c.inTrials, "trials by chance", c.chance}))
+  EXPECT_EQ(ResultLines(h, kMedium), ResultLines(c.ofSuccesses, c.inTrials, c.chance))
       << SavePage(h.platform.canvas, "binomial-value");
 }
 
-// The chances from the sums of C(n, j) / 2^n (j = 0 .. n - k): 56/1024, 1/1024, 1024/1024
-// capped at .99, 638/1024, 1/2; the larger ones as computed independently to 15 digits.
+// The chances are the exact tails, the sums of C(n, j) / 2^n for j = 0 to n - k: 56/1024,
+// 1/1024, 1024/1024 capped at .99, 638/1024, 1/2, .0284, .5398, .5370, .0028; for 10.5
+// trials the sum 2^-10.5 (1 + 10.5 + 10.5 * 9.5 / 2) = .0424.
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ResultValue,
     testing::Values(Pair{"10", "8", "Probability of 8", "successes in 10", "is .05"},
@@ -210,15 +229,13 @@ TEST(SuccessesError, MoreSuccessesThanTrialsAsksForBothAgain) {
 TEST(SuccessesError, RefusesAsOftenAsNeededThenComputesTheNewPair) {
   Harness h;
   Drive(h, kMedium, "@10\r11\rx" "0\r.5\rx" "-3\r-2\rx" "100\r60\r");
-  EXPECT_EQ(Lines(h, kMedium, 2, 4, 4), (Texts{"Probability of 60", "successes in 100", "trials by chance", "is .03"}));
+  EXPECT_EQ(ResultLines(h, kMedium), ResultLines("Probability of 60", "successes in 100", "is .03"));
 }
 
 TEST(SuccessesError, SpeaksItsLinesAfterTheEchoStopThenAStop) {
   Harness h;
   Drive(h, kMedium, "@10\r11\r", 1);
-  Texts spoken = h.Spoken();
-  ASSERT_GE(spoken.size(), 6u);
-  EXPECT_EQ(Texts(spoken.end() - 6, spoken.end()),
+  EXPECT_EQ(LastSpoken(h, 6),
             (Texts{".number of successes can  \r\n", "not be more than number  \r\n", "of trials. try again.  \r\n",
                    ".\r\n", ".-anykey to continue-  \r\n", ".\r\n"}));
 }
@@ -256,9 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, NoResult,
 TEST(NoResult, SpokenAfterTheEchoStop) {
   Harness h;
   Drive(h, kMedium, "@-200\r-300\r", 1);
-  Texts spoken = h.Spoken();
-  ASSERT_GE(spoken.size(), 7u);
-  EXPECT_EQ(Texts(spoken.end() - 7, spoken.end()),
+  EXPECT_EQ(LastSpoken(h, 7),
             (Texts{"-300  \r\n", ".\r\n", ".these numbers give  \r\n", "no result. try again.  \r\n", ".\r\n",
                    ".-anykey to continue-  \r\n", ".\r\n"}));
 }
@@ -289,9 +304,7 @@ TEST(BinomialIntro, TwoPagesThenTheTrials) {
 TEST(BinomialIntro, SpokenWithTheMenuStopInFrontOfTheFirstLine) {
   Harness h;
   Drive(h, kMedium, "2x", 1);
-  Texts spoken = h.Spoken();
-  ASSERT_EQ(spoken.size(), 7u + 8u + 6u);
-  EXPECT_EQ(Texts(spoken.begin() + 7, spoken.end()),
+  EXPECT_EQ(SpokenAfterMenu(h),
             (Texts{".the binomial expansion  \r\n", "is a powerful tool for  \r\n", "clinical inference. you  \r\n",
                    "enter the number of  \r\n", "trials. then enter  \r\n", "number of successes.  \r\n",
                    "-anykey to continue-  \r\n", ".\r\n", ".the program calculates  \r\n", "the odds of this  \r\n",
@@ -368,7 +381,7 @@ TEST(BinomialNextMenu, KeyOneAsksForTrialsAgainKeyTwoReturnsToTheMenu) {
   // A second pair after key 1 is computed afresh.
   Harness second;
   Drive(second, kMedium, "@10\r8\rx1100\r50\r");
-  EXPECT_EQ(Lines(second, kMedium, 2, 4, 4), (Texts{"Probability of 50", "successes in 100", "trials by chance", "is .54"}));
+  EXPECT_EQ(ResultLines(second, kMedium), ResultLines("Probability of 50", "successes in 100", "is .54"));
 }
 
 // ---- Speech -------------------------------------------------------------------------------------
@@ -376,9 +389,7 @@ TEST(BinomialNextMenu, KeyOneAsksForTrialsAgainKeyTwoReturnsToTheMenu) {
 TEST(BinomialSpeech, EveryLineEchoAndStopInOrder) {
   Harness h;
   Drive(h, kMedium, "@10\r8abc\rx", 1);
-  Texts spoken = h.Spoken();
-  ASSERT_GT(spoken.size(), 7u);
-  EXPECT_EQ(Texts(spoken.begin() + 7, spoken.end()),
+  EXPECT_EQ(SpokenAfterMenu(h),
             (Texts{".enter number of trials  \r\n", "and press return.  \r\n", "10  \r\n", ".\r\n",
                    ".enter number  \r\n", "of successes  \r\n", "and press return.  \r\n", "8  \r\n", ".\r\n",
                    ".binomial expansion  \r\n", "probability of 8  \r\n", "successes in 10  \r\n",
@@ -389,11 +400,11 @@ TEST(BinomialSpeech, EveryLineEchoAndStopInOrder) {
 TEST(BinomialSpeech, DecimalEchoesAndResultsAreSpokenWithPoint) {
   Harness h;
   Drive(h, kMedium, "@10.5\r8\r", 1);
-  Texts spoken = h.Spoken();
-  ASSERT_GT(spoken.size(), 10u);
-  EXPECT_EQ(spoken[9], "10point5  \r\n");
-  EXPECT_EQ(spoken[spoken.size() - 6], "successes in 10point5  \r\n");
-  EXPECT_EQ(spoken[spoken.size() - 4], "is point zero4  \r\n");
+  Texts spoken = SpokenAfterMenu(h);
+  ASSERT_GT(spoken.size(), 3u);
+  EXPECT_EQ(spoken[2], "10point5  \r\n");
+  EXPECT_EQ(LastSpoken(h, 6).front(), "successes in 10point5  \r\n");
+  EXPECT_EQ(LastSpoken(h, 4).front(), "is point zero4  \r\n");
 }
 
 // ---- Going round ---------------------------------------------------------------------------------
