@@ -40,6 +40,17 @@ struct ChiRun {
   Harness h;
 };
 
+// The page lines from `row` down, one after another in one ink, are `lines`.
+void ExpectLines(const ChiRun& run, int row, int ink, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    EXPECT_EQ(run.Line(row, ink), line) << "row " << row << run.Saved("lines");
+    ++row;
+  }
+}
+
+const std::vector<std::string> kTopRowPage = {"Enter the two numbers", "for the top row (with", "space between) and then",
+                                              "press return."};
+
 // Menu key #, then the two typed rows.
 void EnterTable(Harness& h, const char* top, const char* bottom) {
   h.platform.PressKey('#');
@@ -52,12 +63,9 @@ TEST_P(ChiSquarePages, ResultPageShowsTitleRowsAndResultsInTheirInks) {
   ChiRun run(GetParam());
   EnterTable(run.h, "10 20", "30 40");
   run.h.Run();
-  EXPECT_EQ(run.Line(0, kBlue), "Chi Square Analysis") << run.Saved("result");
-  EXPECT_EQ(run.Line(1, kWhite), " 10 20");
-  EXPECT_EQ(run.Line(2, kWhite), " 30 40");
-  EXPECT_EQ(run.Line(3, kWhite), "");
-  EXPECT_EQ(run.Line(4, kRed), "chi square is 0.79");
-  EXPECT_EQ(run.Line(5, kRed), "p is .373");
+  ExpectLines(run, 0, kBlue, {"Chi Square Analysis"});
+  ExpectLines(run, 1, kWhite, {" 10 20", " 30 40", ""});
+  ExpectLines(run, 4, kRed, {"chi square is 0.79", "p is .373"});
   EXPECT_EQ(run.Foot(), "-anykey to continue-");
   EXPECT_EQ(run.h.q->page.inkColour, kWhite);
   EXPECT_FALSE(run.h.ended);
@@ -67,9 +75,7 @@ TEST_P(ChiSquarePages, MonochromeResultPageIsWhite) {
   ChiRun run(GetParam(), 0, 1);
   EnterTable(run.h, "10 20", "30 40");
   run.h.Run();
-  EXPECT_EQ(run.Line(0, kWhite), "Chi Square Analysis");
-  EXPECT_EQ(run.Line(4, kWhite), "chi square is 0.79");
-  EXPECT_EQ(run.Line(5, kWhite), "p is .373");
+  ExpectLines(run, 0, kWhite, {"Chi Square Analysis", " 10 20", " 30 40", "", "chi square is 0.79", "p is .373"});
   EXPECT_EQ(run.Foot(kWhite), "-anykey to continue-");
   for (int colour : {kBlue, kRed, kYellow}) EXPECT_EQ(DotsOfColour(run.h.platform.canvas, colour), 0);
 }
@@ -78,11 +84,8 @@ TEST_P(ChiSquarePages, HashGoesStraightToTheTopRowPage) {
   ChiRun run(GetParam());
   run.h.platform.PressKey('#');
   run.h.Run();
-  EXPECT_EQ(run.Line(0, kWhite), "") << run.Saved("top-row");
-  EXPECT_EQ(run.Line(1, kWhite), "Enter the two numbers");
-  EXPECT_EQ(run.Line(2, kWhite), "for the top row (with");
-  EXPECT_EQ(run.Line(3, kWhite), "space between) and then");
-  EXPECT_EQ(run.Line(4, kWhite), "press return.");
+  ExpectLines(run, 0, kWhite, {""});
+  ExpectLines(run, 1, kWhite, kTopRowPage);
 }
 
 TEST_P(ChiSquarePages, ThreeShowsFourExplanatoryPagesThenTheTopRow) {
@@ -102,11 +105,10 @@ TEST_P(ChiSquarePages, ThreeShowsFourExplanatoryPagesThenTheTopRow) {
     for (std::size_t k = 0; k < shown; ++k) run.h.platform.PressKey('x');
     run.h.Run();
     if (shown == pages.size()) {
-      EXPECT_EQ(run.Line(1, kWhite), "Enter the two numbers");
+      ExpectLines(run, 1, kWhite, kTopRowPage);
       continue;
     }
-    for (int row = 0; row < 6; ++row)
-      EXPECT_EQ(run.Line(row, kWhite), pages[shown][row]) << "page " << shown + 1 << run.Saved("intro");
+    ExpectLines(run, 0, kWhite, pages[shown]);
     EXPECT_EQ(run.Foot(), shown == 3 ? "-anykey continue: space bar menu-" : "-anykey to continue-");
   }
 }
@@ -116,10 +118,7 @@ TEST_P(ChiSquarePages, BottomRowPageFollowsTheTopRow) {
   run.h.platform.PressKey('#');
   run.h.platform.Type("12  34 x\r");
   run.h.Run();
-  EXPECT_EQ(run.Line(1, kWhite), "Enter the two numbers");
-  EXPECT_EQ(run.Line(2, kWhite), "for the 2nd row (with");
-  EXPECT_EQ(run.Line(3, kWhite), "space between) and");
-  EXPECT_EQ(run.Line(4, kWhite), "then press return.");
+  ExpectLines(run, 1, kWhite, {"Enter the two numbers", "for the 2nd row (with", "space between) and", "then press return."});
   EXPECT_EQ(run.h.q->chiSquare.table.a, 12);
   EXPECT_EQ(run.h.q->chiSquare.table.b, 34);
 }
@@ -224,9 +223,7 @@ TEST(ChiSquareNextMenu, OnlyOneAndTwoLeave) {
   run.h.platform.PressExtended(59);
   run.h.Run();
   EXPECT_FALSE(run.h.ended);
-  EXPECT_EQ(run.Line(0, kWhite), "Select:") << run.Saved("next-menu");
-  EXPECT_EQ(run.Line(1, kWhite), "1: more chi square");
-  EXPECT_EQ(run.Line(2, kWhite), "2: return to menu");
+  ExpectLines(run, 0, kWhite, {"Select:", "1: more chi square", "2: return to menu"});
 
   ChiRun menu(kMedium);
   EnterTable(menu.h, "10 20", "30 40");
@@ -240,10 +237,8 @@ TEST(ChiSquareNextMenu, OneStartsANewTableThatOverwritesTheOld) {
   EnterTable(run.h, "10 20", "30 40");
   run.h.platform.Type("x1" "5 15\r" "20 10\r");
   run.h.Run();
-  EXPECT_EQ(run.Line(1, kWhite), " 5 15");
-  EXPECT_EQ(run.Line(2, kWhite), " 20 10");
-  EXPECT_EQ(run.Line(4, kRed), "chi square is 6.75");
-  EXPECT_EQ(run.Line(5, kRed), "p is .009");
+  ExpectLines(run, 1, kWhite, {" 5 15", " 20 10"});
+  ExpectLines(run, 4, kRed, {"chi square is 6.75", "p is .009"});
 }
 
 TEST(ChiSquareNextMenu, GoingRoundNeverDeepensTheStack) {
@@ -261,8 +256,7 @@ TEST(ChiSquareResult, ZeroStatisticShowsPOneThroughTheMask) {
   ChiRun run(kMedium);
   EnterTable(run.h, "10 10", "10 10");
   run.h.Run();
-  EXPECT_EQ(run.Line(4, kRed), "chi square is 0.00");
-  EXPECT_EQ(run.Line(5, kRed), "p is %000");  // 1 does not fit ".###"
+  ExpectLines(run, 4, kRed, {"chi square is 0.00", "p is %000"});  // 1 does not fit ".###"
   EXPECT_EQ(run.h.q->chiSquare.table.pValue, 1);
 }
 
@@ -295,8 +289,7 @@ TEST_P(RefusedTables, ShowTheirPageBeforeAnyComputationThenAskAgain) {
   ChiRun run(kMedium);
   EnterTable(run.h, c.top, c.bottom);
   run.h.Run();
-  EXPECT_EQ(run.Line(0, kWhite), c.first) << run.Saved(c.name);
-  EXPECT_EQ(run.Line(1, kWhite), c.second);
+  ExpectLines(run, 0, kWhite, {c.first, c.second});
   EXPECT_EQ(run.Foot(), "-anykey to continue-");
   EXPECT_EQ(run.h.q->chiSquare.table.total, 0);  // nothing was computed
   EXPECT_EQ(run.h.q->chiSquare.table.chiSquare, 0);
@@ -305,8 +298,7 @@ TEST_P(RefusedTables, ShowTheirPageBeforeAnyComputationThenAskAgain) {
   EnterTable(again.h, c.top, c.bottom);
   again.h.platform.PressKey('x');
   again.h.Run();
-  EXPECT_EQ(again.Line(1, kWhite), "Enter the two numbers");
-  EXPECT_EQ(again.Line(2, kWhite), "for the top row (with");
+  ExpectLines(again, 1, kWhite, kTopRowPage);
 
   ChiRun leave(kMedium);
   EnterTable(leave.h, c.top, c.bottom);

@@ -83,11 +83,7 @@ class ComputeChiSquareCases : public testing::TestWithParam<TableCase> {};
 
 TEST_P(ComputeChiSquareCases, GivesTheStatisticAndItsTail) {
   const TableCase& c = GetParam();
-  ChiSquareTable t;
-  t.a = c.a;
-  t.b = c.b;
-  t.c = c.c;
-  t.d = c.d;
+  ChiSquareTable t{c.a, c.b, c.c, c.d};
   ComputeChiSquare(t);
   EXPECT_EQ(t.total, c.a + c.b + c.c + c.d);
   EXPECT_EQ(t.correction, c.correction);
