@@ -22,6 +22,21 @@ class SpeechDriver;
 // The driver now synthesizing; the synthesizer's sample callback has no other way back.
 SpeechDriver* synthesizing = nullptr;
 
+int OnSamples(short* samples, int count, espeak_EVENT* events);
+
+// The synthesizer is started once per process and kept to its end: stopping it and starting
+// it again can deadlock inside the library. Its sample rate, or 0 when it cannot start.
+int StartSynthesizer() {
+  static const int sampleRate = [] {
+    int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kSynthesisChunkMs, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0) return 0;
+    if (espeak_SetVoiceByName("en-us") != EE_OK && espeak_SetVoiceByName("en") != EE_OK) return 0;
+    espeak_SetSynthCallback(OnSamples);
+    return rate;
+  }();
+  return sampleRate;
+}
+
 class SpeechDriver final : public CharDevice {
  public:
   explicit SpeechDriver(std::function<void()> beforeSpeaking) : beforeSpeaking_(std::move(beforeSpeaking)) {}
@@ -61,7 +76,6 @@ class SpeechDriver final : public CharDevice {
 
   std::function<void()> beforeSpeaking_;
   std::string utterance_;
-  bool synthesizerStarted_ = false;
   bool audioStarted_ = false;
   int sampleRate_ = 0;
   SDL_AudioDeviceID device_ = 0;
@@ -69,22 +83,18 @@ class SpeechDriver final : public CharDevice {
   std::uint64_t queuedBytes_ = 0;  // of the line being spoken
 };
 
-int OnSamples(short* samples, int count, espeak_EVENT*) {
+int OnSamples(short* samples, int count, espeak_EVENT* /*events*/) {
   return synthesizing ? synthesizing->TakeSamples(samples, count) : 1;
 }
 
 SpeechDriver::~SpeechDriver() {
   if (device_) SDL_CloseAudioDevice(device_);
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (synthesizerStarted_) espeak_Terminate();
 }
 
 bool SpeechDriver::Start() {
-  sampleRate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kSynthesisChunkMs, nullptr, espeakINITIALIZE_DONT_EXIT);
+  sampleRate_ = StartSynthesizer();
   if (sampleRate_ <= 0) return false;
-  synthesizerStarted_ = true;
-  if (espeak_SetVoiceByName("en-us") != EE_OK && espeak_SetVoiceByName("en") != EE_OK) return false;
-  espeak_SetSynthCallback(OnSamples);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   audioStarted_ = true;
   return OpenAudioDevice();

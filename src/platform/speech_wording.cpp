@@ -94,16 +94,18 @@ std::string RewordZero(std::string_view word) {
   return "zero " + Fraction(word.substr(kZero.size()), true);
 }
 
+// Marks that may follow a full stop at the end of a word.
+bool ClosesWord(std::string_view tail) { return tail.find_first_not_of(".,;:!?)]}'\"") == std::string_view::npos; }
+
 // A "." inside a word is read as "dot" unless it is a decimal point between digits or ends
-// the word (before punctuation); everywhere else it becomes a blank. A "-" before a number
+// the word (before closing marks); everywhere else it becomes a blank. A "-" before a number
 // is its sign, read as "minus" (glued to a word, as in "of-2", it would be a dash).
 std::string SeparateMarks(std::string_view word) {
   std::string out;
   for (size_t i = 0; i < word.size(); ++i) {
     std::string_view next = word.substr(i + 1);
-    bool wordFollows = !next.empty() && (IsLetter(next.front()) || IsDigit(next.front()));
     bool decimal = i > 0 && IsDigit(word[i - 1]) && StartsWithDigit(next);
-    if (word[i] == '.' && wordFollows && !decimal) out += ' ';
+    if (word[i] == '.' && !decimal && !ClosesWord(next)) out += ' ';
     else if (word[i] == '-' && (StartsWithDigit(next) || next.starts_with(" point"))) out += " minus ";
     else out += word[i];
   }

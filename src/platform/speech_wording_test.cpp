@@ -3,6 +3,9 @@
 #include <espeak-ng/speak_lib.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -183,23 +186,29 @@ std::string Phonemes(const std::string& text) {
 
 class HeardWording : public testing::Test {
  protected:
+  // Started once and left to the process's end, as the driver does.
   static void SetUpTestSuite() {
     ASSERT_GT(espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT), 0);
     ASSERT_EQ(espeak_SetVoiceByName("en-us"), EE_OK);
   }
-  static void TearDownTestSuite() { espeak_Terminate(); }
   static std::string Heard(const char* received) { return Phonemes(PcToUtf8(SpokenWording(received))); }
 };
 
+// The word "dot" among the phonemes, stressed or, inside a run of symbols, reduced.
+bool ReadsADot(const std::string& phonemes) {
+  return phonemes.find(Phonemes("dot")) != std::string::npos || phonemes.find("d@t") != std::string::npos;
+}
+
 TEST_F(HeardWording, NoDotIsEverReadOut) {
-  std::string dot = Phonemes("dot");
+  std::string printable;
+  for (char c = ' '; c < 127; ++c) printable += c;
   // The check can fail: the received bytes as they are would be read with a dot.
-  ASSERT_NE(Phonemes("anxiety is point.38").find(dot), std::string::npos);
-  ASSERT_NE(Phonemes(".assume that").find(dot), std::string::npos);
-  for (const WordingCase& c : kProgramLines)
-    EXPECT_EQ(Heard(c.received).find(dot), std::string::npos) << c.received << " -> " << Heard(c.received);
-  for (const WordingCase& c : kDecimalWords)
-    EXPECT_EQ(Heard(c.received).find(dot), std::string::npos) << c.received << " -> " << Heard(c.received);
+  ASSERT_TRUE(ReadsADot(Phonemes("anxiety is point.38")));
+  ASSERT_TRUE(ReadsADot(Phonemes(".assume that")));
+  ASSERT_TRUE(ReadsADot(Phonemes(printable)));
+  for (const WordingCase& c : kProgramLines) EXPECT_FALSE(ReadsADot(Heard(c.received))) << c.received;
+  for (const WordingCase& c : kDecimalWords) EXPECT_FALSE(ReadsADot(Heard(c.received))) << c.received;
+  EXPECT_FALSE(ReadsADot(Heard(printable.c_str()))) << Heard(printable.c_str());
 }
 
 TEST_F(HeardWording, NumbersAndSentenceEndsAreHeardAsSpoken) {
@@ -215,6 +224,38 @@ TEST_F(HeardWording, NumbersAndSentenceEndsAreHeardAsSpoken) {
       {"is 0point try again.  ", "is zero. try again."},
   };
   for (const WordingCase& c : cases) EXPECT_EQ(Heard(c.received), Phonemes(c.spoken)) << c.received;
+}
+
+}  // namespace
+
+namespace {
+
+// The default pronunciation dictionary: lines in CR LF, each a lower-case key, a blank and a
+// spoken form, and each entry changes what the synthesizer says for its word.
+TEST_F(HeardWording, DefaultDictionaryEntriesAreWellFormedAndEachChangesTheSound) {
+  const char* dataDir = std::getenv("QUIL_DATA_DIR");
+  ASSERT_NE(dataDir, nullptr);
+  std::ifstream in(std::string(dataDir) + "/QUIL.DIC", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(file.empty());
+  ASSERT_TRUE(file.ends_with("\r\n"));
+  int entries = 0;
+  for (size_t start = 0; start < file.size(); ++entries) {
+    size_t end = file.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    std::string line = file.substr(start, end - start);
+    start = end + 2;
+    size_t blank = line.find(' ');
+    ASSERT_NE(blank, std::string::npos) << line;
+    std::string key = line.substr(0, blank);
+    std::string spoken = line.substr(blank + 1);
+    ASSERT_FALSE(key.empty()) << line;
+    for (char c : line) ASSERT_TRUE(c >= ' ' && c < 127) << line;
+    for (char c : key) EXPECT_FALSE(c >= 'A' && c <= 'Z') << "a key in capitals never matches: " << line;
+    EXPECT_NE(Heard((key + "  ").c_str()), Heard((spoken + "  ").c_str())) << line;
+  }
+  EXPECT_LE(entries, 250);
 }
 
 }  // namespace
