@@ -13,8 +13,9 @@ bool IsBlockEnd(std::string_view received);
 // Rewrites one received line (PC character set) word by word for the synthesizer:
 // - a "." glued to the first word (the end mark of the block before) is dropped;
 // - a decimal point written as "point" is set apart from its digits: "point.38" becomes
-//   "point 38", "3point84" "3 point 84", "zero5" "zero 5", a leading "-" "minus"; past the
-//   point three or more digits, and any digits after "zero", are read one by one;
+//   "point 38", "3point84" "3 point 84", "zero5" "zero 5", and a "-" before a number is
+//   "minus"; past the point three or more digits, and any digits after "zero", are read one
+//   by one;
 // - a "point" that stood for a full stop becomes "." again ("rowpoint" "row.", "etcpoint)"
 //   "etc.)", "0point" before a word "0."), and a "." inside a word that is not a decimal
 //   point becomes a blank ("e.g." "e g.");
