@@ -19,6 +19,19 @@ void NextRow(ConsoleCursor& cursor) {
   if (cursor.row < kConsoleRows - 1) ++cursor.row;
 }
 
+// Erases the echoed character before the cursor and moves back onto its cell, back over the
+// end of the row above when the echo had wrapped.
+void EraseLastEcho(Platform& platform) {
+  ConsoleCursor& cursor = platform.console;
+  if (cursor.column > 0) {
+    --cursor.column;
+  } else if (cursor.row > 0) {
+    cursor.column = kConsoleColumns - 1;
+    --cursor.row;
+  }
+  PaintCell(platform.canvas, cursor, ' ');
+}
+
 // The next byte of input, waiting without spinning until there is one.
 std::uint8_t NextByte(Platform& platform) {
   for (;;) {
@@ -58,9 +71,7 @@ std::string ConsoleReadLine(Platform& platform, int maxChars) {
     } else if (b == '\b') {
       if (!line.empty()) {
         line.pop_back();
-        ConsoleWrite(platform, '\b');
-        ConsoleWrite(platform, ' ');
-        ConsoleWrite(platform, '\b');
+        EraseLastEcho(platform);
       }
     } else if (b == 3) {
       throw ProgramEnd{0};
