@@ -69,6 +69,24 @@ SDL_Window* OpenWindow(const char* title) {
   return window;
 }
 
+// The built-in speech driver behind VX, shown the page first: the driver holds the program
+// while a line is spoken, and the page should be seen as its line is heard.
+class PresentingDevice : public CharDevice {
+ public:
+  PresentingDevice(Platform& platform, std::unique_ptr<CharDevice> driver)
+      : platform_(platform), driver_(std::move(driver)) {}
+  bool Open(OpenMode mode) override {
+    platform_.Present();
+    return driver_->Open(mode);
+  }
+  int Write(const void* buffer, int count) override { return driver_->Write(buffer, count); }
+  void Close() override { driver_->Close(); }
+
+ private:
+  Platform& platform_;
+  std::unique_ptr<CharDevice> driver_;
+};
+
 class DesktopPlatform : public Platform {
  public:
   explicit DesktopPlatform(const char* title);
@@ -81,7 +99,9 @@ class DesktopPlatform : public Platform {
 
  private:
   void MakeTexture();
-  void PresentIfNeeded();
+  // Draws the canvas into the window. Present does so only when the canvas has changed since
+  // or the window needs it again (shown, exposed, resized), so that waits stay cheap.
+  void Show();
   void Translate(const SDL_Event& event);
   void TranslateKey(const SDL_KeyboardEvent& key);
   void TranslatePending();
@@ -118,7 +138,8 @@ DesktopPlatform::DesktopPlatform(const char* title) {
                       SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
-  speech_ = StartSpeechDriver();
+  if (std::unique_ptr<CharDevice> driver = StartSpeechDriver())
+    speech_ = std::make_unique<PresentingDevice>(*this, std::move(driver));
   files_ = std::make_unique<PosixFiles>(".", speech_.get());
 }
 
@@ -129,6 +150,10 @@ void DesktopPlatform::MakeTexture() {
 }
 
 void DesktopPlatform::Present() {
+  if (needsPresent_ || shown_ != canvas.dots) Show();
+}
+
+void DesktopPlatform::Show() {
   for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = 0xFF000000u | kPalette[canvas.dots[i] & 15];
   SDL_UpdateTexture(texture_.get(), nullptr, pixels_.data(), kCanvasWidth * sizeof(std::uint32_t));
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
@@ -141,10 +166,6 @@ void DesktopPlatform::Present() {
   SDL_RenderPresent(renderer_.get());
   shown_ = canvas.dots;
   needsPresent_ = false;
-}
-
-void DesktopPlatform::PresentIfNeeded() {
-  if (needsPresent_ || shown_ != canvas.dots) Present();
 }
 
 void DesktopPlatform::ToggleFullScreen() {
@@ -221,7 +242,7 @@ int DesktopPlatform::ReadConsoleByte() {
 
 void DesktopPlatform::WaitForInput() {
   EndIfClosed();
-  PresentIfNeeded();
+  Present();
   if (keys_.empty()) WaitEvent(kWaitTimeoutMs);
   EndIfClosed();
 }
@@ -230,7 +251,7 @@ void DesktopPlatform::Delay(int milliseconds) {
   const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(milliseconds, 0));
   for (;;) {
     EndIfClosed();
-    PresentIfNeeded();
+    Present();
     const Uint64 now = SDL_GetTicks64();
     if (now >= deadline) return;
     WaitEvent(static_cast<int>(std::min<Uint64>(deadline - now, kWaitTimeoutMs)));
