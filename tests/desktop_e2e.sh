@@ -198,6 +198,17 @@ x key Escape
 wait_for_end
 [ "$status" -eq 0 ] && said "keys 27" && said ended || fail "Escape did not end the probe: status $status, $(tail -n 2 out)"
 
+# --- no display: the program says so and ends, rather than waiting in no window ------------
+no_display() {  # MESSAGE [VARIABLE=VALUE ...]
+  local message=$1 status=0
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY "$@" timeout 10 "$probe" >out 2>err || status=$?
+  [ "$status" -eq 1 ] && grep -q "^desktop_probe: $message" err ||
+    fail "without a display ($*): exit code $status, $(cat err)"
+}
+no_display "cannot start the video" SDL_VIDEODRIVER=x11
+[ -e /dev/dri ] || no_display "no display to open a window on"  # nor a console display to take
+
 if [ "$failures" -gt 0 ]; then
   echo "desktop end-to-end: $failures check(s) failed"
   exit 1

@@ -26,6 +26,13 @@ std::runtime_error SdlError(const std::string& what) { return std::runtime_error
 struct SdlVideo {
   SdlVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("cannot start the video");
+    // Without a display SDL falls back to drivers that show nothing, and the program would
+    // wait for keys that no one can type. Those are taken only when asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && (driver == "offscreen" || driver == "dummy")) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw std::runtime_error("no display to open a window on");
+    }
   }
   ~SdlVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
   SdlVideo(const SdlVideo&) = delete;
