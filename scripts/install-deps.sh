@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libespeak-ng-dev espeak-ng-data libpng-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool clang
+  xvfb xauth xdotool imagemagick libx11-dev clang
 )
 
 missing=()

@@ -1,0 +1,270 @@
+#include "platform/desktop_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/letterbox.h"
+#include "platform/posix_files.h"
+#include "platform/speech_driver.h"
+
+namespace {
+
+// A wait with nothing happening returns after this long; the caller simply waits again.
+constexpr int kWaitTimeoutMs = 1000;
+
+std::runtime_error SdlError(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
+
+// SDL's video subsystem, held for the platform's lifetime. Other subsystems (the speech
+// driver's audio) are started and stopped on their own.
+struct SdlVideo {
+  SdlVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("cannot start the video");
+    // Without a display SDL falls back to drivers that show nothing, and the program would
+    // wait for keys that no one can type. Those are taken only when asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && (driver == "offscreen" || driver == "dummy")) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw std::runtime_error("no display to open a window on");
+    }
+  }
+  ~SdlVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+struct WindowDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+// The desktop's usable area, where the window opens.
+SDL_Rect UsableBounds() {
+  SDL_Rect bounds{0, 0, 640, 480};
+  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) bounds = {0, 0, 640, 480};
+  return bounds;
+}
+
+// Opens the window as large as fits the desktop, 4:3.
+SDL_Window* OpenWindow(const char* title) {
+  SDL_Rect bounds = UsableBounds();
+  ScreenRect size = Letterbox(bounds.w, bounds.h);
+  SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(size.w, 1),
+                                        std::max(size.h, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  if (!window) throw SdlError("cannot open the window");
+  // Where the window manager adds a frame, shrink the window so that the frame fits too.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
+    int roomW = bounds.w - left - right, roomH = bounds.h - top - bottom;
+    ScreenRect fit = Letterbox(roomW, roomH);
+    if (fit.w > 0 && fit.h > 0) {
+      SDL_SetWindowSize(window, fit.w, fit.h);
+      SDL_SetWindowPosition(window, bounds.x + left + (roomW - fit.w) / 2, bounds.y + top + (roomH - fit.h) / 2);
+    }
+  }
+  return window;
+}
+
+// The built-in speech driver behind VX, shown the page first: the driver holds the program
+// while a line is spoken, and the page should be seen as its line is heard.
+class PresentingDevice : public CharDevice {
+ public:
+  PresentingDevice(Platform& platform, std::unique_ptr<CharDevice> driver)
+      : platform_(platform), driver_(std::move(driver)) {}
+  bool Open(OpenMode mode) override {
+    platform_.Present();
+    return driver_->Open(mode);
+  }
+  int Write(const void* buffer, int count) override { return driver_->Write(buffer, count); }
+  void Close() override { driver_->Close(); }
+
+ private:
+  Platform& platform_;
+  std::unique_ptr<CharDevice> driver_;
+};
+
+class DesktopPlatform : public Platform {
+ public:
+  explicit DesktopPlatform(const char* title);
+
+  int ReadConsoleByte() override;
+  void WaitForInput() override;
+  void Delay(int milliseconds) override;
+  void Present() override;
+  Files& files() override { return *files_; }
+
+ private:
+  void MakeTexture();
+  // Draws the canvas into the window. Present does so only when the canvas has changed since
+  // or the window needs it again (shown, exposed, resized), so that waits stay cheap.
+  void Show();
+  void Translate(const SDL_Event& event);
+  void TranslateKey(const SDL_KeyboardEvent& key);
+  void TranslatePending();
+  // Waits up to `timeoutMs` for an event and translates it and all that came with it.
+  void WaitEvent(int timeoutMs);
+  void EndIfClosed() const;
+  void ToggleFullScreen();
+
+  // Destroyed in reverse order: the files before the device they route VX to, everything
+  // before the video subsystem.
+  SdlVideo video_;
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
+  std::unique_ptr<CharDevice> speech_;
+  std::unique_ptr<PosixFiles> files_;
+
+  std::deque<std::uint8_t> keys_;
+  bool dropNextText_ = false;  // the key just pressed was delivered from its key event
+  bool closed_ = false;        // the window was closed: the next wait ends the program
+  bool needsPresent_ = true;   // the window was exposed, resized or reset
+  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the canvas last presented
+  std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> pixels_{};
+};
+
+DesktopPlatform::DesktopPlatform(const char* title) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // dots stay crisp
+  window_.reset(OpenWindow(title));
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));  // accelerated where it can be, else software
+  if (!renderer_) throw SdlError("cannot draw in the window");
+  MakeTexture();
+  // Only keys, text, the window's own events and the end wake a wait.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
+                      SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
+    SDL_EventState(type, SDL_IGNORE);
+  SDL_StartTextInput();
+  if (std::unique_ptr<CharDevice> driver = StartSpeechDriver())
+    speech_ = std::make_unique<PresentingDevice>(*this, std::move(driver));
+  files_ = std::make_unique<PosixFiles>(".", speech_.get());
+}
+
+void DesktopPlatform::MakeTexture() {
+  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   kCanvasWidth, kCanvasHeight));
+  if (!texture_) throw SdlError("cannot make the page's texture");
+}
+
+void DesktopPlatform::Present() {
+  if (needsPresent_ || shown_ != canvas.dots) Show();
+}
+
+void DesktopPlatform::Show() {
+  for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = 0xFF000000u | kPalette[canvas.dots[i] & 15];
+  SDL_UpdateTexture(texture_.get(), nullptr, pixels_.data(), kCanvasWidth * sizeof(std::uint32_t));
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  ScreenRect r = Letterbox(w, h);
+  SDL_Rect target{r.x, r.y, r.w, r.h};
+  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+  SDL_RenderPresent(renderer_.get());
+  shown_ = canvas.dots;
+  needsPresent_ = false;
+}
+
+void DesktopPlatform::ToggleFullScreen() {
+  bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  needsPresent_ = true;
+}
+
+void DesktopPlatform::TranslateKey(const SDL_KeyboardEvent& key) {
+  KeyPress press = TranslateKeyDown(key.keysym.sym, key.keysym.mod);
+  dropNextText_ = press.kind != KeyPress::Text;
+  if (press.kind == KeyPress::ToggleFullScreen) {
+    if (!key.repeat) ToggleFullScreen();
+  } else {
+    keys_.insert(keys_.end(), press.codes.begin(), press.codes.end());
+  }
+}
+
+void DesktopPlatform::Translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: closed_ = true; break;
+    case SDL_KEYDOWN: TranslateKey(event.key); break;
+    case SDL_TEXTINPUT:
+      if (dropNextText_) {
+        dropNextText_ = false;
+      } else {
+        std::vector<std::uint8_t> codes = PcText(event.text.text);
+        keys_.insert(keys_.end(), codes.begin(), codes.end());
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: needsPresent_ = true; break;
+        default: break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET: needsPresent_ = true; break;
+    case SDL_RENDER_DEVICE_RESET:  // the texture is lost with the device
+      MakeTexture();
+      needsPresent_ = true;
+      break;
+    default: break;
+  }
+}
+
+void DesktopPlatform::TranslatePending() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Translate(event);
+}
+
+void DesktopPlatform::WaitEvent(int timeoutMs) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 0))) {
+    Translate(event);
+    TranslatePending();
+  }
+}
+
+void DesktopPlatform::EndIfClosed() const {
+  if (closed_) throw ProgramEnd{0};
+}
+
+int DesktopPlatform::ReadConsoleByte() {
+  if (keys_.empty()) TranslatePending();  // keys typed since the last wait; never waits
+  if (keys_.empty()) return -1;
+  int b = keys_.front();
+  keys_.pop_front();
+  return b;
+}
+
+void DesktopPlatform::WaitForInput() {
+  EndIfClosed();
+  Present();
+  if (keys_.empty()) WaitEvent(kWaitTimeoutMs);
+  EndIfClosed();
+}
+
+void DesktopPlatform::Delay(int milliseconds) {
+  const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(milliseconds, 0));
+  for (;;) {
+    EndIfClosed();
+    Present();
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= deadline) return;
+    WaitEvent(static_cast<int>(std::min<Uint64>(deadline - now, kWaitTimeoutMs)));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> MakeDesktopPlatform(const char* title) { return std::make_unique<DesktopPlatform>(title); }

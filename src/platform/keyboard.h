@@ -1,0 +1,29 @@
+// The desktop keyboard as the PC's: key presses and typed text turned into the bytes that
+// direct console input delivers. Pure functions of plain values, so that they can be tested
+// without a window.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// What one key press gives the program.
+struct KeyPress {
+  enum Kind {
+    Text,              // an ordinary character: it is taken from the text event that follows
+    Codes,             // `codes` (possibly none); the text event that follows is dropped
+    ToggleFullScreen,  // Alt+Enter: the window's business, never the program's
+  };
+  Kind kind = Text;
+  std::vector<std::uint8_t> codes;  // a character code, or 0 and a scan code
+};
+
+// Translates a key press, given its SDL keycode and SDL key modifiers.
+KeyPress TranslateKeyDown(int keycode, int modifiers);
+
+// The PC character code (code page 437) of a Unicode character other than NUL; '?' for
+// one the PC character set lacks.
+std::uint8_t PcCharacter(char32_t c);
+
+// Typed text, in UTF-8, as PC character codes; a malformed sequence becomes one '?'.
+std::vector<std::uint8_t> PcText(std::string_view utf8);

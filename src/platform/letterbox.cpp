@@ -1,0 +1,18 @@
+#include "platform/letterbox.h"
+
+ScreenRect Letterbox(int windowWidth, int windowHeight) {
+  if (windowWidth <= 0 || windowHeight <= 0) return {};
+  ScreenRect r;
+  // Widths and heights as 64-bit so that no window size can overflow the products.
+  long long w = windowWidth, h = windowHeight;
+  if (w * 3 <= h * 4) {  // narrower than 4:3: full width, bars above and below
+    r.w = windowWidth;
+    r.h = static_cast<int>(w * 3 / 4);
+  } else {  // wider: full height, bars left and right
+    r.h = windowHeight;
+    r.w = static_cast<int>(h * 4 / 3);
+  }
+  r.x = (windowWidth - r.w) / 2;
+  r.y = (windowHeight - r.h) / 2;
+  return r;
+}

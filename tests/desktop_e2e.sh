@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# The desktop backend as a user meets it, in a real window under a virtual X server with a
+# 1024x768 screen and no window manager (run through xvfb-run): keys typed with xdotool arrive
+# as PC codes, the page shows nearest-neighbour scaled in the window's 4:3 area with black
+# bars, waiting for a key costs almost no CPU, and closing the window ends the program with
+# exit code 0. Every wait is bounded.
+# Usage: desktop_e2e.sh DESKTOP_PROBE X_CLOSE_WINDOW
+set -euo pipefail
+probe=$(realpath "$1")
+closer=$(realpath "$2")
+
+work=$(mktemp -d)
+cd "$work"
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+  cd /
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+give_up() {
+  fail "$*"
+  echo "probe said:"
+  sed 's/^/  /' out err 2>/dev/null || true
+  exit 1
+}
+
+# Runs the command after the number until it succeeds, for at most that many seconds.
+wait_until() {
+  local deadline=$(($(date +%s%N) + $1 * 1000000000))
+  shift
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+x() { timeout 10 xdotool "$@"; }
+said() { grep -qx -- "$1" out; }
+# All the bytes that the waits brought, in order, on one line.
+received() { sed -n 's/^keys //p' out | tr '\n' ' ' | sed 's/ $//'; }
+received_is() { [ "$(received)" = "$1" ]; }
+geometry_is() { x getwindowgeometry "$wid" | grep -q "Geometry: $1\$"; }
+
+start_probe() {
+  "$probe" "$@" >out 2>err &
+  pid=$!
+  wait_until 10 said ready || give_up "the window did not open"
+  wid=$(x search --name '^QUILMOR$' | head -n 1)
+  [ -n "$wid" ] || give_up "no window titled QUILMOR"
+  x windowfocus --sync "$wid" || give_up "cannot focus the window"
+}
+
+# Waits up to 10 seconds for the probe to end; sets `status` to its exit code.
+wait_for_end() {
+  wait_until 10 eval '! kill -0 "$pid" 2>/dev/null' || give_up "the program did not end"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+}
+
+# --- the screenshot: pixels as RRGGBB --------------------------------------------------------
+
+shot_width=0
+shot_header=0
+shot_sample=1
+take_shot() {
+  timeout 10 import -silent -window "$wid" ppm:shot.ppm || return 1
+  local size maxval
+  size=$(head -n 2 shot.ppm | tail -n 1)
+  maxval=$(head -n 3 shot.ppm | tail -n 1)
+  shot_width=${size% *}
+  shot_header=$(head -n 3 shot.ppm | wc -c)
+  shot_sample=$((maxval > 255 ? 2 : 1))  # 16-bit samples: the high byte first
+}
+pixel() {
+  local offset=$((shot_header + ($2 * shot_width + $1) * 3 * shot_sample))
+  od -An -tu1 -v -j "$offset" -N $((3 * shot_sample)) shot.ppm |
+    awk -v s="$shot_sample" '{ for (i = 1; i <= NF; i += s) printf "%02X", $i }'
+}
+
+# The colours of the page, as the display mode shows colour numbers 0 to 15.
+palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA
+  555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
+
+# The checks of one screenshot, given the 4:3 area the page should fill (x y w h) and the
+# window's size; prints each mismatch and fails if there was one.
+mismatches=0
+expect_pixel() {  # NAME X Y RRGGBB
+  local got
+  got=$(pixel "$2" "$3")
+  if [ "$got" != "$4" ]; then
+    echo "  $1 at ($2, $3): $got, expected $4"
+    mismatches=$((mismatches + 1))
+  fi
+}
+# The window pixel at the centre of the block that page dot (X, Y) is scaled to.
+expect_dot() {  # NAME X Y RRGGBB
+  expect_pixel "$1" $((ox + (2 * $2 + 1) * dw / 1280)) $((oy + (2 * $3 + 1) * dh / 700)) "$4"
+}
+page_shows() {  # OX OY DW DH WINDOW_W WINDOW_H
+  ox=$1 oy=$2 dw=$3 dh=$4
+  local ww=$5 wh=$6 mid i
+  take_shot || return 1
+  mismatches=0
+  expect_dot "page" 320 50 "${palette[1]}"
+  # A lone white dot stays pure white (no blending) and its neighbours stay blue.
+  expect_dot "lone dot" 100 100 FFFFFF
+  expect_dot "left of the dot" 98 100 "${palette[1]}"
+  expect_dot "right of the dot" 102 100 "${palette[1]}"
+  expect_dot "above the dot" 100 98 "${palette[1]}"
+  expect_dot "below the dot" 100 102 "${palette[1]}"
+  expect_dot "top left dot" 0 0 "${palette[12]}"
+  expect_dot "top right dot" 639 0 "${palette[14]}"
+  expect_dot "bottom left dot" 0 349 "${palette[13]}"
+  expect_dot "bottom right dot" 639 349 "${palette[10]}"
+  for i in $(seq 0 15); do expect_dot "colour $i" $((40 * i + 20)) 320 "${palette[i]}"; done
+  # The page reaches the edges of its area; outside it the window is black.
+  mid=$((oy + dh / 2))
+  expect_pixel "left edge of the page" "$ox" "$mid" "${palette[1]}"
+  expect_pixel "right edge of the page" $((ox + dw - 1)) "$mid" "${palette[1]}"
+  if [ "$ox" -gt 0 ]; then
+    expect_pixel "left bar" $((ox - 1)) "$mid" 000000
+    expect_pixel "right bar" $((ox + dw)) "$mid" 000000
+    expect_pixel "left bar, top" 0 0 000000
+    expect_pixel "right bar, bottom" $((ww - 1)) $((wh - 1)) 000000
+  fi
+  [ "$mismatches" -eq 0 ]
+}
+check_page() {  # the arguments of page_shows; retries while the window catches up
+  if ! wait_until 5 page_shows "$@" >/dev/null; then
+    page_shows "$@" || true
+    fail "the page in a $5x$6 window is not shown in ($1, $2, $3, $4)"
+  fi
+}
+
+# --- one session: keys, the page, CPU, resizing, closing -------------------------------------
+
+# The probe idles 2.5 seconds first: keys typed meanwhile must be kept for the program.
+start_probe 2500
+geometry_is 1024x768 || fail "the window did not open as large as the 4:3 desktop: $(x getwindowgeometry "$wid")"
+x key a shift+1
+wait_until 5 eval 'grep -q "^queued" out' || give_up "the opening delay did not end"
+said "queued 97 33" || fail "keys typed during the delay: $(grep '^queued' out), expected 97 33"
+
+check_page 0 0 1024 768 1024 768
+
+keys=(b shift+2 shift+3 Return KP_Enter Escape BackSpace Tab shift+Tab F1 F10 F11 F12 Up Down Left Right
+  Home End Prior Next Insert Delete KP_Up ctrl+a ctrl+z ctrl+c alt+q alt+m alt+1)
+expected="98 64 35 13 13 27 8 9 0 15 0 59 0 68 0 133 0 134 0 72 0 80 0 75 0 77 0 71 0 79 0 73 0 81"
+expected+=" 0 82 0 83 0 72 1 26 3 0 16 0 50 0 120"
+x key "${keys[@]}"
+x type 'é'
+expected+=" 130"
+wait_until 5 received_is "$expected" || fail "keys: $(received)
+expected: $expected"
+
+# Waiting for a key must not spin.
+clock_ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+t0=$(date +%s%N)
+c0=$(cpu_ticks)
+sleep 2
+c1=$(cpu_ticks)
+t1=$(date +%s%N)
+percent=$(awk -v c=$((c1 - c0)) -v hz="$clock_ticks" -v ns=$((t1 - t0)) 'BEGIN { printf "%.1f", 100 * c / hz / (ns / 1e9) }')
+echo "CPU while waiting for a key: $percent% of a core"
+awk -v p="$percent" 'BEGIN { exit !(p < 20) }' || fail "the wait for a key uses $percent% of a core"
+
+# A wider window: the page keeps 4:3 in the middle, with black bars left and right.
+x windowsize "$wid" 1000 600
+wait_until 5 geometry_is 1000x600 || fail "the window could not be resized"
+check_page 100 0 800 600 1000 600
+
+# Alt+Enter is the window's (full screen on and off again), never the program's.
+x key alt+Return
+x key alt+KP_Enter
+x key z
+expected+=" 122"
+wait_until 5 received_is "$expected" || fail "after Alt+Enter: $(received)
+expected: $expected"
+
+# Closing the window ends the program with exit code 0.
+"$closer" "$wid" || give_up "cannot ask the window to close"
+wait_for_end
+[ "$status" -eq 0 ] || fail "closing the window ended the program with exit code $status"
+said "closed 0" || fail "the program did not end from its wait: $(tail -n 1 out)"
+
+# --- a second session: the end key -----------------------------------------------------------
+start_probe 0 27
+x key Escape
+wait_for_end
+[ "$status" -eq 0 ] && said "keys 27" && said ended || fail "Escape did not end the probe: status $status, $(tail -n 2 out)"
+
+# --- no display: the program says so and ends, rather than waiting in no window ------------
+no_display() {  # MESSAGE [VARIABLE=VALUE ...]
+  local message=$1 status=0
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY "$@" timeout 10 "$probe" >out 2>err || status=$?
+  [ "$status" -eq 1 ] && grep -q "^desktop_probe: $message" err ||
+    fail "without a display ($*): exit code $status, $(cat err)"
+}
+no_display "cannot start the video" SDL_VIDEODRIVER=x11
+[ -e /dev/dri ] || no_display "no display to open a window on"  # nor a console display to take
+
+if [ "$failures" -gt 0 ]; then
+  echo "desktop end-to-end: $failures check(s) failed"
+  exit 1
+fi
+echo "desktop end-to-end: all checks passed"
