@@ -6,14 +6,18 @@ function(quil_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# quil_test(NAME SOURCES ... [LIBS ...]): a GoogleTest program registered with CTest.
+# quil_test(NAME SOURCES ... [LIBS ...] [LABELS ...]): a GoogleTest program registered with CTest.
 function(quil_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QUIL_DATA_DIR=${PROJECT_SOURCE_DIR}/data;QUIL_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ${labels} ENVIRONMENT "QUIL_DATA_DIR=${PROJECT_SOURCE_DIR}/data;QUIL_BUILD_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
 # quil_benchmark(NAME SOURCES ... [LIBS ...]): a Google Benchmark program; it prints figures and gates nothing.

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of the build and the measurement of the real program, then
+# prints a summary of the main figures. It gates nothing. Run after a build:
+#   bash scripts/build.sh && bash bench/run_all.sh [BUILD_DIR]
+set -euo pipefail
+
+here=$(dirname "$(realpath "$0")")
+build=$(realpath "${1:-$here/../build}")
+[ -d "$build/bench" ] || { echo "run_all: no benchmarks under $build/bench (build first)" >&2; exit 2; }
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+echo "== machine"
+echo "$(nproc) CPUs: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
+
+for program in "$build"/bench/*; do
+  [ -x "$program" ] && [ -f "$program" ] || continue
+  name=$(basename "$program")
+  echo
+  echo "== $name"
+  "$program" --benchmark_out="$out/$name.json" --benchmark_out_format=json 2>&1 | grep -v '^\*\*\*WARNING\*\*\* Library was built as DEBUG'
+done
+
+echo
+echo "== measure_program.sh"
+bash "$here/measure_program.sh" "$build/quilmor" | tee "$out/program.txt"
+
+# The real time of one benchmark, in its own unit, from the JSON of its program (one field
+# a line): BENCH_PROGRAM NAME
+time_of() {
+  awk -v name="$2" '
+    /"name":/ { split($0, q, "\""); current = q[4] }
+    /"real_time":/ && current == name { gsub(/[ ,]/, "", $2); time = $2 }
+    /"time_unit":/ && current == name && time != "" { split($0, q, "\""); printf (time >= 100 ? "%.0f %s" : "%.3g %s"), time, q[4]; found = 1; exit }
+    END { if (!found) printf "-" }' "$out/$1.json" 2>/dev/null || printf -- "-"
+}
+
+echo
+echo "== summary"
+page=$(time_of quilmor_bench BM_LargePrintPageGlyphs)
+fill=$(time_of quilmor_bench BM_FillCanvasThroughEGADOT)
+echo "large-print page (6 lines of 25 characters and the foot line): $page; the canvas filled once through EGADOT: $fill"
+printf '%-12s %12s %12s %12s\n' "page" "small" "medium" "large"
+for kind in menu explanatory prompt result credits; do
+  printf '%-12s %12s %12s %12s\n' "$kind" "$(time_of quilmor_bench "BM_Page/$kind/small")" \
+    "$(time_of quilmor_bench "BM_Page/$kind/medium")" "$(time_of quilmor_bench "BM_Page/$kind/large")"
+done
+echo "ChanceProbability, 1,000 trials: $(time_of binomial_bench BM_ChanceProbability/1000);" \
+  "100,000 trials: $(time_of binomial_bench BM_ChanceProbability/100000)"
+for x in 0.5 3.84 10.83 100 1000 1e+06; do
+  printf 'ChiSquarePValue(%s): %s\n' "$x" "$(time_of quilmor_bench "BM_ChiSquarePValue/x=$x")"
+done
+grep -E '^(start-up|idle CPU|peak memory)' "$out/program.txt"
