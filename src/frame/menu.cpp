@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "analyses/bayes.h"
 #include "display/line_output.h"
 #include "frame/quilmor.h"
 
@@ -16,6 +17,8 @@ struct MenuChoice {
 };
 constexpr std::array kMenuChoices = {
     MenuChoice{kSpaceBar, ExitScreen},
+    MenuChoice{49, BayesIntro},
+    MenuChoice{33, AskCondition},
 };
 
 constexpr std::array<const char*, 3> kCreditLines = {"Clinical Inference", "Talking Large Print", "Open Source Edition"};
