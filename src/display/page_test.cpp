@@ -135,11 +135,11 @@ INSTANTIATE_TEST_SUITE_P(Scales, DrawGlyphsPlacement,
 TEST(DrawGlyphs, HugeScalesFinishAndLeaveTheCursorWhereTheLoopWould) {
   Canvas canvas;
   PageState page = At(0, 0, 32767, 32767);
-  DrawGlyphs(page, canvas, "A");
+  DrawGlyphs(page, canvas, "\xDB");  // the full block: every dot that lands is ink
   // 8 * 32767 wraps to -8 in 16 bits.
   EXPECT_EQ(page.cursorX, static_cast<std::int16_t>(8 * 32767));
   EXPECT_EQ(page.cursorY, 0);
-  EXPECT_GT(LitDots(canvas), 0);
+  EXPECT_EQ(LitDots(canvas), kCanvasWidth * kCanvasHeight);
 }
 
 TEST(Egadot, SetsExactlyOneDot) {

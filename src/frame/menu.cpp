@@ -3,6 +3,8 @@
 #include <array>
 
 #include "analyses/bayes.h"
+#include "analyses/binomial.h"
+#include "analyses/chi_square.h"
 #include "display/line_output.h"
 #include "frame/quilmor.h"
 
@@ -19,6 +21,10 @@ constexpr std::array kMenuChoices = {
     MenuChoice{kSpaceBar, ExitScreen},
     MenuChoice{49, BayesIntro},
     MenuChoice{33, AskCondition},
+    MenuChoice{50, BinomialIntro},
+    MenuChoice{64, AskTrials},
+    MenuChoice{51, ChiSquareIntro},
+    MenuChoice{35, AskTopRow},
 };
 
 constexpr std::array<const char*, 3> kCreditLines = {"Clinical Inference", "Talking Large Print", "Open Source Edition"};

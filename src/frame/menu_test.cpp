@@ -56,8 +56,8 @@ TEST(MainMenu, SpeaksEachLineThenAStopWithVoiceOn) {
   EXPECT_EQ(h.Spoken(), (std::vector<std::string>{"clinical inference  \r\n", "select:  \r\n", "1 bayesian inference  \r\n",
                                                   "2 binomial expansion  \r\n", "3 chi square  \r\n",
                                                   "-space bar to exit-  \r\n", ".\r\n"}));
-  EXPECT_EQ(h.platform.vx.Trace().substr(0, 80),
-            "open(w) close open(rw) write(clinical inference  ) write(\\r\\n) close open(r) close");
+  const std::string first = "open(w) close open(rw) write(clinical inference  ) write(\\r\\n) close open(r) close";
+  EXPECT_EQ(h.platform.vx.Trace().substr(0, first.size() + 1), first + " ");
 }
 
 TEST(MainMenu, SpeaksWithTheDictionaryInPlace) {
@@ -193,6 +193,7 @@ TEST(LineOutput, StopDotLeadsTheNextLineOnly) {
 Next PromptPage(Quilmor& q) {
   NewPage(q.platform);
   if (Leave leave = WaitKeyOrMenu(q)) return *leave;
+  NewPage(q.platform);
   if (Leave leave = WaitAnyKey(q)) return *leave;
   return {PromptPage};
 }

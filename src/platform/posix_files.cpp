@@ -59,9 +59,11 @@ PosixFiles::Handle* PosixFiles::Find(int handle) {
   return &handles_[handle];
 }
 
+// Opens never wait: a FIFO without a writer reads as empty, one without a reader fails to
+// open for writing. O_NONBLOCK does nothing to regular files.
 int PosixFiles::OpenFile(const std::string& name, int flags) {
   if (folderFd_ < 0) return -1;
-  int fd = openat(folderFd_, name.c_str(), flags | O_CLOEXEC, 0644);
+  int fd = openat(folderFd_, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   return fd < 0 ? -1 : AddHandle({.fd = fd});
 }
 
@@ -70,12 +72,12 @@ int PosixFiles::OpenFile(const std::string& name, int flags) {
 int PosixFiles::OpenVx(OpenMode mode, bool create) {
   struct stat st {};
   if (folderFd_ >= 0 && fstatat(folderFd_, "VX", &st, 0) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
-    return OpenFile("VX", AccessFlags(create ? OpenMode::Write : mode) | O_NONBLOCK | O_NOCTTY);
+    return OpenFile("VX", AccessFlags(create ? OpenMode::Write : mode));
   if (builtinVx_) {
     if (!builtinVx_->Open(create ? OpenMode::Write : mode)) return -1;
     return AddHandle({.device = builtinVx_});
   }
-  int flags = AccessFlags(create ? OpenMode::Write : mode) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int flags = AccessFlags(create ? OpenMode::Write : mode) | O_NOFOLLOW;
   if (create) flags |= O_CREAT | O_TRUNC;
   int handle = OpenFile("VX", flags);
   if (Handle* h = Find(handle)) {

@@ -1,5 +1,7 @@
 #include "platform/test_platform.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,5 +99,7 @@ std::string TestPlatform::ReadFile(std::string_view name) const {
 bool TestPlatform::FileExists(std::string_view name) const {
   return std::filesystem::exists(std::filesystem::symlink_status(PathOf(name)));
 }
+
+bool TestPlatform::MakeFifo(std::string_view name) const { return mkfifo(PathOf(name).c_str(), 0600) == 0; }
 
 bool TestPlatform::SavePng(const std::string& path) const { return WriteCanvasPng(canvas, path); }

@@ -71,6 +71,8 @@ class TestPlatform : public Platform {
   void WriteFile(std::string_view name, std::string_view bytes) const;
   std::string ReadFile(std::string_view name) const;  // empty when missing
   bool FileExists(std::string_view name) const;
+  // Makes a FIFO of that name in the folder, as an installed speech driver would be.
+  bool MakeFifo(std::string_view name) const;
 
   bool SavePng(const std::string& path) const;
 

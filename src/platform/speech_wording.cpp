@@ -1,0 +1,188 @@
+#include "platform/speech_wording.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kPoint = "point";
+constexpr std::string_view kZero = "zero";
+
+// Real words in which "point" follows one to three letters; the decimal wording cannot have
+// made them, so they are read as written.
+constexpr std::array<std::string_view, 6> kPointWords = {"appoint", "pinpoint", "midpoint",
+                                                         "endpoint", "gunpoint", "setpoint"};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }
+bool IsGap(char c) { return c == ' ' || IsControl(c); }
+
+std::vector<std::string_view> SplitWords(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsGap(text[i])) ++i;
+    size_t start = i;
+    while (i < text.size() && !IsGap(text[i])) ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+// The digits after a decimal point: one or two are read as a number ("38"), more one by
+// one ("3 7 3"). Dots right after the point are dropped; what follows the digits is kept.
+std::string Fraction(std::string_view rest, bool oneByOne) {
+  while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+  size_t digits = 0;
+  while (digits < rest.size() && IsDigit(rest[digits])) ++digits;
+  if (digits <= 2 && !oneByOne) return std::string(rest);
+  std::string out;
+  for (size_t i = 0; i < digits; ++i) {
+    if (i > 0) out += ' ';
+    out += rest[i];
+  }
+  out += rest.substr(digits);
+  return out;
+}
+
+bool HasLetter(std::string_view text) {
+  for (char c : text)
+    if (IsLetter(c)) return true;
+  return false;
+}
+
+bool IsPointWord(std::string_view word) {
+  for (std::string_view real : kPointWords)
+    if (word.starts_with(real)) return true;
+  return false;
+}
+
+bool StartsWithDigit(std::string_view text) { return !text.empty() && IsDigit(text.front()); }
+
+// Whether the "." that "point" stands for was a decimal point rather than a full stop: digits
+// follow it, or a number's digits or sign come before it and letters ("1.d+15") or the next
+// word's zeros ("1.0" became "1point zero") follow.
+bool IsDecimalPoint(std::string_view prefix, std::string_view rest, bool nextIsZero) {
+  if (StartsWithDigit(rest) || (rest.starts_with('.') && StartsWithDigit(rest.substr(1)))) return true;
+  bool numberBefore = prefix.empty() || IsDigit(prefix.back()) || !HasLetter(prefix);
+  if (!numberBefore) return false;
+  return rest.empty() ? nextIsZero : IsLetter(rest.front());
+}
+
+// A "point" the decimal wording put where a "." stood among the first four characters.
+std::string RewordPoint(std::string_view word, bool nextIsZero) {
+  size_t at = word.find(kPoint);
+  if (at == std::string_view::npos || at > 3 || IsPointWord(word)) return std::string(word);
+  std::string_view prefix = word.substr(0, at);
+  std::string_view rest = word.substr(at + kPoint.size());
+  if (prefix.empty()) {
+    // "point.38": the point kept in front of its digits. Other words stay ("points").
+    if (!rest.starts_with('.') && !StartsWithDigit(rest)) return std::string(word);
+    return "point " + Fraction(rest, false);
+  }
+  if (IsDecimalPoint(prefix, rest, nextIsZero)) return std::string(prefix) + " point " + Fraction(rest, false);
+  // Otherwise the point was a full stop or an abbreviation's mark.
+  return std::string(prefix) + "." + std::string(rest);
+}
+
+// "zero5": the zeros after a point glued to the digits that follow them.
+std::string RewordZero(std::string_view word) {
+  if (!word.starts_with(kZero) || word.size() == kZero.size() || !IsDigit(word[kZero.size()]))
+    return std::string(word);
+  return "zero " + Fraction(word.substr(kZero.size()), true);
+}
+
+// Marks that may follow a full stop at the end of a word.
+bool ClosesWord(std::string_view tail) { return tail.find_first_not_of(".,;:!?)]}'\"") == std::string_view::npos; }
+
+// A "." inside a word is read as "dot" unless it is a decimal point between digits or ends
+// the word (before closing marks); everywhere else it becomes a blank. A "-" before a number
+// is its sign, read as "minus" (glued to a word, as in "of-2", it would be a dash).
+std::string SeparateMarks(std::string_view word) {
+  std::string out;
+  for (size_t i = 0; i < word.size(); ++i) {
+    std::string_view next = word.substr(i + 1);
+    bool decimal = i > 0 && IsDigit(word[i - 1]) && StartsWithDigit(next);
+    if (word[i] == '.' && !decimal && !ClosesWord(next)) out += ' ';
+    else if (word[i] == '-' && (StartsWithDigit(next) || next.starts_with(" point"))) out += " minus ";
+    else out += word[i];
+  }
+  return out;
+}
+
+std::string RewordWord(std::string_view word, bool first, bool nextIsZero) {
+  // The end mark of the block before, glued to the first word.
+  if (first && word.starts_with('.')) word.remove_prefix(1);
+  if (word.starts_with('.')) {
+    size_t dots = word.find_first_not_of('.');
+    if (dots == std::string_view::npos) return "";
+    // A "." before digits is a decimal point; before anything else it is dropped.
+    if (IsDigit(word[dots])) return SeparateMarks("point " + Fraction(word.substr(dots), false));
+    word.remove_prefix(dots);
+  }
+  std::string out = RewordPoint(word, nextIsZero);
+  if (out == word) out = RewordZero(word);
+  return SeparateMarks(out);
+}
+
+// Code page 437 from 80h to FFh as Unicode code points; FFh, a blank there, is a blank here.
+constexpr std::array<std::uint16_t, 128> kUpperHalf = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020};
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | code >> 6);
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | code >> 12);
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace
+
+bool IsBlockEnd(std::string_view received) {
+  std::vector<std::string_view> words = SplitWords(received);
+  return words.size() == 1 && words[0] == ".";
+}
+
+std::string SpokenWording(std::string_view received) {
+  std::string out;
+  std::vector<std::string_view> words = SplitWords(received);
+  for (size_t i = 0; i < words.size(); ++i) {
+    bool nextIsZero = i + 1 < words.size() && words[i + 1].starts_with(kZero);
+    std::string spoken = RewordWord(words[i], i == 0, nextIsZero);
+    for (std::string_view piece : SplitWords(spoken)) {
+      if (!out.empty()) out += ' ';
+      out += piece;
+    }
+  }
+  return out;
+}
+
+std::string PcToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (IsControl(c)) out += ' ';
+    else if (byte < 0x80) out += c;
+    else AppendUtf8(out, kUpperHalf[byte - 0x80]);
+  }
+  return out;
+}

@@ -1,0 +1,261 @@
+#include "platform/speech_wording.h"
+
+#include <espeak-ng/speak_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct WordingCase {
+  const char* received;  // as the device receives it, before CR LF
+  const char* spoken;    // what the synthesizer is given
+};
+
+// The program's own page, prompt and result lines as they reach the device: lower-cased,
+// decimal points worded, every word followed by a blank and one more blank at the end; a
+// line after a block end begins with its ".".
+const WordingCase kProgramLines[] = {
+    // Main menu.
+    {"clinical inference  ", "clinical inference"},
+    {"select:  ", "select:"},
+    {".1 bayesian inference  ", "1 bayesian inference"},
+    {"3 chi square  ", "3 chi square"},
+    {"-space bar to exit-  ", "-space bar to exit-"},
+    // Bayesian inference.
+    {".assume that about 30%  ", "assume that about 30%"},
+    {"anxiety disorder. this  ", "anxiety disorder. this"},
+    {"likelihood & test score  ", "likelihood & test score"},
+    {"for anxiety of point.38.  ", "for anxiety of point 38."},
+    {"data. a new probability  ", "data. a new probability"},
+    {"between point zero1 and point.99  ", "between point zero 1 and point 99"},
+    {"for example, mmpi score.  ", "for example, mmpi score."},
+    {".enter diagnostic sign  ", "enter diagnostic sign"},
+    {"(test, symptom, etcpoint)  ", "(test, symptom, etc.)"},
+    {"between point zero zero and point.99.  ", "between point zero zero and point 99."},
+    {"anxiety is point.38  ", "anxiety is point 38"},
+    {"generalized pho__ is point zero5  ", "generalized pho__ is point zero 5"},
+    {"point.3  ", "point 3"},
+    {"point.333333333333333  ", "point 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3"},
+    {"1: more diagnostic signs  ", "1: more diagnostic signs"},
+    {"-anykey continue: space bar menu-  ", "-anykey continue: space bar menu-"},
+    // Binomial expansion.
+    {"clinical inference. you  ", "clinical inference. you"},
+    {"trials. then enter  ", "trials. then enter"},
+    {"of trials. try again.  ", "of trials. try again."},
+    {"successes in 10point5  ", "successes in 10 point 5"},
+    {"probability of-2  ", "probability of minus 2"},
+    {"is point zero5  ", "is point zero 5"},
+    {"is point zero zero  ", "is point zero zero"},
+    {"is point.99  ", "is point 99"},
+    // Chi square.
+    {"square. you have two  ", "square. you have two"},
+    {"& two columns (perhaps  ", "& two columns (perhaps"},
+    {"as high or low).  ", "as high or low)."},
+    {"bottom rowpoint  ", "bottom row."},
+    {"for the 2nd row (with  ", "for the 2nd row (with"},
+    {".12 34  ", "12 34"},
+    {"10 20  ", "10 20"},
+    {"-5 7  ", "minus 5 7"},
+    {"chi square is 0point79  ", "chi square is 0 point 79"},
+    {"chi square is 12point35  ", "chi square is 12 point 35"},
+    {"p is point.373  ", "p is point 3 7 3"},
+    {"p is point zero zero0  ", "p is point zero zero 0"},
+    {"is 0point try again.  ", "is 0. try again."},
+    {"0 to 32767. try again.  ", "0 to 32767. try again."},
+    // The setup program speaks its lines as displayed.
+    {"Select Print Size: ", "Select Print Size:"},
+    {"1 is small ", "1 is small"},
+};
+
+// Further words as the decimal wording leaves them.
+const WordingCase kDecimalWords[] = {
+    {"3point84", "3 point 84"},
+    {"0point5", "0 point 5"},
+    {"1point zero", "1 point zero"},
+    {"12point zero zero5", "12 point zero zero 5"},
+    {"100point25", "100 point 25"},
+    {"1000.5", "1000.5"},
+    {"-point5", "minus point 5"},
+    {"-0point zero5", "minus 0 point zero 5"},
+    {"1point.5", "1 point 5"},
+    {"point..5", "point 5"},
+    {"point zero zero5", "point zero zero 5"},
+    {"point zero538", "point zero 5 3 8"},
+    {"ispoint", "is."},
+    {"epointg.", "e g."},
+    {"1pointd+15", "1 point d+15"},
+    {"10-5", "10 minus 5"},
+    // Real words with "point" and words that only look like decimals stay.
+    {"points", "points"},
+    {"pointed out", "pointed out"},
+    {"appointment", "appointment"},
+    {"the midpoint,", "the midpoint,"},
+    {"2nd", "2nd"},
+    {"x.y", "x y"},
+    {"a ...  b", "a b"},
+    {"", ""},
+    {"   \r\n", ""},
+};
+
+void PrintTo(const WordingCase& c, std::ostream* out) {
+  *out << "'";
+  for (const char* p = c.received; *p; ++p) *out << (*p == '\r' ? "\\r" : *p == '\n' ? "\\n" : std::string(1, *p));
+  *out << "'";
+}
+
+class WordingTable : public testing::TestWithParam<WordingCase> {};
+
+TEST_P(WordingTable, GivesTheSynthesizerTheSpokenText) {
+  std::string received = std::string(GetParam().received) + "\r\n";
+  EXPECT_EQ(SpokenWording(received), GetParam().spoken) << "received: '" << GetParam().received << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramLines, WordingTable, testing::ValuesIn(kProgramLines));
+INSTANTIATE_TEST_SUITE_P(DecimalWords, WordingTable, testing::ValuesIn(kDecimalWords));
+
+TEST(Wording, ControlBytesSeparateWords) {
+  EXPECT_EQ(SpokenWording(std::string("a\0b\tc\x1a" "d\x7f", 8)), "a b c d");
+}
+
+TEST(BlockEnd, IsALoneDotAmongBlanksAndLineEnds) {
+  for (const char* line : {".", ".\r\n", " . \r\n", "\r\n.\r\n"}) EXPECT_TRUE(IsBlockEnd(line)) << line;
+  for (const char* line : {"", "\r\n", "..\r\n", ". .\r\n", ".assume\r\n", "point.\r\n"})
+    EXPECT_FALSE(IsBlockEnd(line)) << line;
+}
+
+struct PcCase {
+  std::string pc;
+  std::string utf8;
+};
+
+TEST(PcToUtf8, DecodesThePcCharacterSet) {
+  const PcCase cases[] = {
+      {"plain ASCII ~", "plain ASCII ~"},
+      {"\x82", "\xC3\xA9"},          // e acute
+      {"\x9B", "\xC2\xA2"},          // cent
+      {"\xAB", "\xC2\xBD"},          // one half
+      {"\xB3", "\xE2\x94\x82"},      // box drawing, light vertical
+      {"\xE1", "\xC3\x9F"},          // sharp s
+      {"\xE3", "\xCF\x80"},          // pi
+      {"\xF1", "\xC2\xB1"},          // plus-minus
+      {"\xFD", "\xC2\xB2"},          // superscript two
+      {"\xFF", " "},                 // the PC's second blank
+      {"a\r\nb", "a  b"},
+  };
+  for (const PcCase& c : cases) EXPECT_EQ(PcToUtf8(c.pc), c.utf8) << c.pc;
+}
+
+// Counts the code points of well-formed UTF-8; -1 at the first malformed sequence.
+int CountCodePoints(const std::string& text) {
+  int count = 0;
+  for (size_t i = 0; i < text.size(); ++count) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : 0;
+    if (length == 0 || i + length > text.size()) return -1;
+    for (size_t k = 1; k < length; ++k)
+      if (static_cast<unsigned char>(text[i + k]) >> 6 != 2) return -1;
+    i += length;
+  }
+  return count;
+}
+
+TEST(PcToUtf8, EveryByteGivesOneWellFormedCharacter) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(CountCodePoints(PcToUtf8(all)), 256);
+  EXPECT_GE(CountCodePoints(PcToUtf8(SpokenWording(all))), 1);
+}
+
+// What the synthesizer itself makes of a text: its phoneme names, without stress marks and
+// word boundaries.
+std::string Phonemes(const std::string& text) {
+  std::string plain;
+  const void* position = text.c_str();
+  while (position) {
+    const char* clause = espeak_TextToPhonemes(&position, espeakCHARS_UTF8, 0);
+    for (; clause && *clause; ++clause)
+      if (*clause != '\'' && *clause != ',' && *clause != ' ') plain += *clause;
+  }
+  return plain;
+}
+
+class HeardWording : public testing::Test {
+ protected:
+  // Started once and left to the process's end, as the driver does.
+  static void SetUpTestSuite() {
+    ASSERT_GT(espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT), 0);
+    ASSERT_EQ(espeak_SetVoiceByName("en-us"), EE_OK);
+  }
+  static std::string Heard(const char* received) { return Phonemes(PcToUtf8(SpokenWording(received))); }
+};
+
+// The word "dot" among the phonemes, stressed or, inside a run of symbols, reduced.
+bool ReadsADot(const std::string& phonemes) {
+  return phonemes.find(Phonemes("dot")) != std::string::npos || phonemes.find("d@t") != std::string::npos;
+}
+
+TEST_F(HeardWording, NoDotIsEverReadOut) {
+  std::string printable;
+  for (char c = ' '; c < 127; ++c) printable += c;
+  // The check can fail: the received bytes as they are would be read with a dot.
+  ASSERT_TRUE(ReadsADot(Phonemes("anxiety is point.38")));
+  ASSERT_TRUE(ReadsADot(Phonemes(".assume that")));
+  ASSERT_TRUE(ReadsADot(Phonemes(printable)));
+  for (const WordingCase& c : kProgramLines) EXPECT_FALSE(ReadsADot(Heard(c.received))) << c.received;
+  for (const WordingCase& c : kDecimalWords) EXPECT_FALSE(ReadsADot(Heard(c.received))) << c.received;
+  EXPECT_FALSE(ReadsADot(Heard(printable.c_str()))) << Heard(printable.c_str());
+}
+
+TEST_F(HeardWording, NumbersAndSentenceEndsAreHeardAsSpoken) {
+  const WordingCase cases[] = {
+      {"anxiety is point.38  ", "anxiety is point thirty-eight"},
+      {"3point84  ", "three point eighty-four"},
+      {"is point zero5  ", "is point zero five"},
+      {"-point zero5  ", "minus point zero five"},
+      {"p is point.373  ", "p is point three seven three"},
+      {".assume that about 30%  ", "assume that about thirty percent"},
+      {"(test, symptom, etcpoint)  ", "(test, symptom, etc)"},
+      {"bottom rowpoint  ", "bottom row"},
+      {"is 0point try again.  ", "is zero. try again."},
+  };
+  for (const WordingCase& c : cases) EXPECT_EQ(Heard(c.received), Phonemes(c.spoken)) << c.received;
+}
+
+}  // namespace
+
+namespace {
+
+// The default pronunciation dictionary: lines in CR LF, each a lower-case key, a blank and a
+// spoken form, and each entry changes what the synthesizer says for its word.
+TEST_F(HeardWording, DefaultDictionaryEntriesAreWellFormedAndEachChangesTheSound) {
+  const char* dataDir = std::getenv("QUIL_DATA_DIR");
+  ASSERT_NE(dataDir, nullptr);
+  std::ifstream in(std::string(dataDir) + "/QUIL.DIC", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(file.empty());
+  ASSERT_TRUE(file.ends_with("\r\n"));
+  int entries = 0;
+  for (size_t start = 0; start < file.size(); ++entries) {
+    size_t end = file.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    std::string line = file.substr(start, end - start);
+    start = end + 2;
+    size_t blank = line.find(' ');
+    ASSERT_NE(blank, std::string::npos) << line;
+    std::string key = line.substr(0, blank);
+    std::string spoken = line.substr(blank + 1);
+    ASSERT_FALSE(key.empty()) << line;
+    for (char c : line) ASSERT_TRUE(c >= ' ' && c < 127) << line;
+    for (char c : key) EXPECT_FALSE(c >= 'A' && c <= 'Z') << "a key in capitals never matches: " << line;
+    EXPECT_NE(Heard((key + "  ").c_str()), Heard((spoken + "  ").c_str())) << line;
+  }
+  EXPECT_LE(entries, 250);
+}
+
+}  // namespace
