@@ -95,6 +95,15 @@ Leave RefusalPage(Quilmor& q, Lines lines) {
   return WaitAnyKey(q);
 }
 
+// A probability of the current sign, on a page that names the condition: empty when the
+// value is accepted, else the step to run next.
+Leave AskSignProbability(Quilmor& q, double& value, std::string_view firstLine, std::string_view isWhat,
+                         std::string_view thirdLine, StepFn self) {
+  const std::string nameLine = q.bayes.conditionName + std::string(isWhat);
+  value = AskNumber(q, {firstLine, nameLine, thirdLine, "press return."});
+  return CheckProbability(q, value, self);
+}
+
 }  // namespace
 
 void ShortenConditionName(std::string& conditionName) {
@@ -141,18 +150,17 @@ Next AskSign(Quilmor& q) {
 }
 
 Next AskSignIfCondition(Quilmor& q) {
-  BayesState& bayes = q.bayes;
-  const std::string nameLine = bayes.conditionName + " is the";
-  bayes.pSignIfCondition = AskNumber(q, {"Enter sign probability if", nameLine, "condition and", "press return."});
-  if (Leave refused = CheckProbability(q, bayes.pSignIfCondition, AskSignIfCondition)) return *refused;
+  if (Leave refused = AskSignProbability(q, q.bayes.pSignIfCondition, "Enter sign probability if", " is the",
+                                         "condition and", AskSignIfCondition))
+    return *refused;
   return {AskSignIfOther};
 }
 
 Next AskSignIfOther(Quilmor& q) {
   BayesState& bayes = q.bayes;
-  const std::string nameLine = bayes.conditionName + " is not";
-  bayes.pSignIfOther = AskNumber(q, {"Now enter probability if", nameLine, "the condition and", "press return."});
-  if (Leave refused = CheckProbability(q, bayes.pSignIfOther, AskSignIfOther)) return *refused;
+  if (Leave refused = AskSignProbability(q, bayes.pSignIfOther, "Now enter probability if", " is not",
+                                         "the condition and", AskSignIfOther))
+    return *refused;
   if (BayesUpdate(bayes)) return {BayesResult};
   // Both weights are 0: there is nothing to divide, so the sign's probabilities are asked again.
   if (Leave leave = RefusalPage(q, {"THESE PROBABILITIES GIVE", "NO RESULT.  TRY AGAIN."})) return *leave;

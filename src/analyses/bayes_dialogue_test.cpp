@@ -322,35 +322,30 @@ TEST(CheckProbability, SpaceBarOnTheErrorPageEndsInTheExitScreen) {
   EXPECT_EQ(d.q().exitPasses, 2);
 }
 
-TEST(CheckProbability, RefusedInitialProbabilityIsAskedAgainUntilAccepted) {
-  Dialogue d(kMedium);
-  d.Type("!anxiety\r.995\rx30\rx.3\rMMPI score\r.7\r.5\r");
-  d.h.Run();
-  EXPECT_EQ(d.Count(".enter initial probability  \r\n"), 3);
-  EXPECT_EQ(d.Count(".the probability must be  \r\n"), 2);
-  EXPECT_EQ(d.Row(3, 4), "anxiety is .38") << d.Page("bayes-prior-retried");
-}
+// A refused value repeats only the page that asked for it; what was accepted before stays.
+struct RetryCase {
+  const char* refused;
+  const char* keys;  // after key !, up to the result page
+  long priorPages, signPages, presentPages, absentPages, errorPages;
+};
 
-TEST(CheckProbability, RefusedProbabilityIfAbsentKeepsTheSignAndTheProbabilityIfPresent) {
-  Dialogue d(kMedium);
-  d.Type("!anxiety\r.3\rMMPI score\r.7\r1\rx.5\r");
-  d.h.Run();
-  EXPECT_EQ(d.Count(".enter diagnostic sign  \r\n"), 1);
-  EXPECT_EQ(d.Count(".enter sign probability if  \r\n"), 1);
-  EXPECT_EQ(d.Count(".now enter probability if  \r\n"), 2);
-  EXPECT_EQ(d.Rows(0, 2), (std::vector<std::string>{"Considering prior and", "MMPI score"}))
-      << d.Page("bayes-absent-retried");
-  EXPECT_EQ(d.Row(3, 4), "anxiety is .38");
-}
-
-TEST(CheckProbability, RefusedProbabilityIfPresentKeepsTheSign) {
-  Dialogue d(kMedium);
-  d.Type("!anxiety\r.3\rMMPI score\r-.1\rx.7\r.5\r");
-  d.h.Run();
-  EXPECT_EQ(d.Count(".enter diagnostic sign  \r\n"), 1);
-  EXPECT_EQ(d.Count(".enter sign probability if  \r\n"), 2);
-  EXPECT_EQ(d.Row(1), "MMPI score") << d.Page("bayes-present-retried");
-  EXPECT_EQ(d.Row(3, 4), "anxiety is .38");
+TEST(CheckProbability, RefusedValueRepeatsOnlyItsOwnPromptAndKeepsWhatCameBefore) {
+  for (RetryCase c : {RetryCase{"initial", "anxiety\r.995\rx30\rx.3\rMMPI score\r.7\r.5\r", 3, 1, 1, 1, 2},
+                      RetryCase{"if present", "anxiety\r.3\rMMPI score\r-.1\rx.7\r.5\r", 1, 1, 2, 1, 1},
+                      RetryCase{"if absent", "anxiety\r.3\rMMPI score\r.7\r1\rx.5\r", 1, 1, 1, 2, 1}}) {
+    SCOPED_TRACE(c.refused);
+    Dialogue d(kMedium);
+    d.Type(std::string("!") + c.keys);
+    d.h.Run();
+    EXPECT_EQ(d.Count(".enter initial probability  \r\n"), c.priorPages);
+    EXPECT_EQ(d.Count(".enter diagnostic sign  \r\n"), c.signPages);
+    EXPECT_EQ(d.Count(".enter sign probability if  \r\n"), c.presentPages);
+    EXPECT_EQ(d.Count(".now enter probability if  \r\n"), c.absentPages);
+    EXPECT_EQ(d.Count(".the probability must be  \r\n"), c.errorPages);
+    EXPECT_EQ(d.Rows(0, 2), (std::vector<std::string>{"Considering prior and", "MMPI score"}))
+        << d.Page("bayes-retried");
+    EXPECT_EQ(d.Row(3, 4), "anxiety is .38");
+  }
 }
 
 // Both weights 0 when the prior or the probability if present is 0 and the probability if
@@ -361,12 +356,19 @@ struct NoResultCase {
   const char* resultLine;  // after .7 and .5 are typed for the same sign
 };
 
+const NoResultCase kNoResultCases[] = {{".3", "0", "anxiety is .38"}, {"0", ".5", "anxiety is %00"}};
+
+// From the main menu's key ! to the page after the sign's two probabilities, 0 if absent.
+void RunToNoResult(Dialogue& d, const NoResultCase& c, std::string_view then = "") {
+  d.Type(std::string("!anxiety\r") + c.prior + "\rMMPI score\r" + c.ifPresent + "\r0\r" + std::string(then));
+  d.h.Run();
+}
+
 TEST(BayesDialogue, BothWeightsZeroShowNoResultThenAskTheSignAgain) {
-  for (NoResultCase c : {NoResultCase{".3", "0", "anxiety is .38"}, NoResultCase{"0", ".5", "anxiety is %00"}}) {
+  for (const NoResultCase& c : kNoResultCases) {
     SCOPED_TRACE(c.prior);
     Dialogue d(kMedium);
-    d.Type(std::string("!anxiety\r") + c.prior + "\rMMPI score\r" + c.ifPresent + "\r0\r");
-    d.h.Run();
+    RunToNoResult(d, c);
     EXPECT_EQ(d.Rows(0, 3), (std::vector<std::string>{"THESE PROBABILITIES GIVE", "NO RESULT.  TRY AGAIN.", ""}))
         << d.Page("bayes-no-result");
     EXPECT_EQ(d.Foot(), "-anykey to continue-");
@@ -380,11 +382,10 @@ TEST(BayesDialogue, BothWeightsZeroShowNoResultThenAskTheSignAgain) {
 }
 
 TEST(BayesDialogue, AfterNoResultTheProbabilityIfPresentIsAskedWithTheSignKept) {
-  for (NoResultCase c : {NoResultCase{".3", "0", "anxiety is .38"}, NoResultCase{"0", ".5", "anxiety is %00"}}) {
+  for (const NoResultCase& c : kNoResultCases) {
     SCOPED_TRACE(c.prior);
     Dialogue d(kMedium);
-    d.Type(std::string("!anxiety\r") + c.prior + "\rMMPI score\r" + c.ifPresent + "\r0\rx");
-    d.h.Run();
+    RunToNoResult(d, c, "x");
     EXPECT_EQ(d.Rows(1, 4), (std::vector<std::string>{"Enter sign probability if", "anxiety is the", "condition and",
                                                       "press return."}))
         << d.Page("bayes-after-no-result");
