@@ -2,6 +2,12 @@
 // backend: the three analyses, their menus and the exit, at each print size with voice on.
 // It shows that nothing crashes or hangs, that the stack and the heap stay level, and that
 // every page the run stops at is drawn inside the canvas in the program's own inks.
+//
+// Most keys come in short chunks of blind input, each run from the main menu until it is
+// used up, so that the run stops (and is checked) on every kind of page. Blind input ends
+// the program every few dozen keys, which unwinds everything; so the last keys are long
+// runs of whole round trips from the menu back to it, thousands of keys without a break,
+// in which any step that nested its successor would deepen the stack.
 #include <malloc.h>
 
 #include <gtest/gtest.h>
@@ -32,8 +38,10 @@ namespace {
 
 constexpr long kTotalKeys = 100'000;
 constexpr std::uint64_t kSeed = 20240611;
+constexpr long kBlindKeys = kTotalKeys * 4 / 5;
 constexpr long kWarmUpKeys = kTotalKeys / 10;
 constexpr int kMaxChunkKeys = 4096;
+constexpr int kMaxChunkInputs = 24;
 // How much the heap and the stack may differ between samples: a few strings of typed text
 // held in the program's state, and the frames of a path not yet taken during the warm-up.
 constexpr long kHeapSlack = 16 * 1024;
@@ -102,10 +110,42 @@ bool AppendInput(Random& random, std::string& keys) {
   return false;
 }
 
+// Keys that lead from the main menu through a dialogue and back to the menu, never leaving
+// through the exit screen: through the introductions and their space bar, and through
+// results, refusals and the after-result menus with typed answers.
+constexpr std::array<std::string_view, 8> kRoundTrips = {
+    "2\r ",
+    "3\r\r\r ",
+    "1\r\r\r\r\r\r\r ",
+    "@10\r8\r\r2",
+    "@10\r12\r\r10\r8\r\r15\r2\r\r2",
+    "#12 5\r7 15\r\r2",
+    "#0 0\r0 0\r\r12 5\r7 15\r\r1-1 4\r2 3\r\r1 1\r1 1\r\r2",
+    "!anxiety\r2\r\r.3\rmmpi\r1.5\r\r.7\r.5\r\r1rorschach\r0\r0\r\r.6\r.2\r\r2fear\r.5\rx\r.5\r.5\r\r3",
+};
+// Keys the main menu ignores: 4, Enter, Escape, Up and F1.
+constexpr std::array<std::string_view, 5> kIgnoredAtMenu = {"4", "\r", "\x1b", std::string_view("\0H", 2),
+                                                            std::string_view("\0;", 2)};
+
+// Appends a round trip from the menu; `signs` is how many signs a Bayesian analysis takes at
+// this print size.
+void AppendRoundTrip(Random& random, std::string& keys, int signs) {
+  const int kind = random.Below(kRoundTrips.size() + 2);
+  if (kind < static_cast<int>(kRoundTrips.size())) {
+    keys += kRoundTrips[kind];
+  } else if (kind == static_cast<int>(kRoundTrips.size())) {
+    keys += kIgnoredAtMenu[random.Below(kIgnoredAtMenu.size())];
+  } else {
+    // Every sign the analysis takes, then key 1 twice more, which only shows the menu again.
+    keys += "!anxiety\r.3\rtest\r.7\r.5\r\r";
+    for (int s = 1; s < signs; ++s) keys += "1sign\r.6\r.4\r\r";
+    keys += "113";
+  }
+}
+
 // Lines whose speech shows that the run reached a page, counted over the whole run.
 struct Milestone {
   const char* spoken;
-  bool required;  // the run must reach it
   long seen = 0;
 };
 
@@ -167,7 +207,9 @@ class SoakRun {
 
  private:
   void StartProgram();
+  void SampleHeap();
   void RunChunk();
+  void RunRoundTrips();
   void CheckEnded();
   void CheckStoppedState();
   void CheckStoppedPage();
@@ -196,20 +238,20 @@ class SoakRun {
   std::uintptr_t stackAfterWarmUp_ = 0;
   std::vector<std::uint64_t> shapes_ = FontShapes();
   std::vector<std::uint8_t> explained_ = std::vector<std::uint8_t>(kCanvasWidth * kCanvasHeight);
-  std::array<Milestone, 14> milestones_ = {{{"clinical inference  ", true},
-                                            {"assume that about 30%", true},
-                                            {"considering prior and", true},
-                                            {"1: more diagnostic signs", true},
-                                            {"the probability must be", true},
-                                            {"these probabilities give", false},
-                                            {"the binomial expansion", true},
-                                            {"binomial expansion  ", true},
-                                            {"1: more binomial", true},
-                                            {"number of successes can", true},
-                                            {"chi square analysis", true},
-                                            {"1: more chi square", true},
-                                            {"each count must be from", true},
-                                            {"a row or column total", true}}};
+  std::array<Milestone, 14> milestones_ = {{{"clinical inference  "},
+                                            {"assume that about 30%"},
+                                            {"considering prior and"},
+                                            {"1: more diagnostic signs"},
+                                            {"the probability must be"},
+                                            {"these probabilities give"},
+                                            {"the binomial expansion"},
+                                            {"binomial expansion  "},
+                                            {"1: more binomial"},
+                                            {"number of successes can"},
+                                            {"chi square analysis"},
+                                            {"1: more chi square"},
+                                            {"each count must be from"},
+                                            {"a row or column total"}}};
 };
 
 void SoakRun::StartProgram() {
@@ -220,31 +262,36 @@ void SoakRun::StartProgram() {
   harness_.Start(SettingsText(c.scaleX, c.scaleY, 1, c.monochrome), kDictionary);
 }
 
+void SoakRun::SampleHeap() {
+  if (keysQueued_ < kWarmUpKeys) return;
+  const long inUse = static_cast<long>(mallinfo2().uordblks);
+  if (heapBaseline_ < 0) heapBaseline_ = inUse;
+  heapHighest_ = std::max(heapHighest_, inUse);
+}
+
 void SoakRun::Run() {
   keys_.reserve(2 * kMaxChunkKeys);
   Watchdog watchdog;
   StartProgram();
-  while (keysQueued_ < kTotalKeys && !testing::Test::HasFatalFailure()) {
+  while (keysQueued_ < kBlindKeys && !testing::Test::HasFatalFailure()) {
     watchdog.Beat(chunk_);
-    if (keysQueued_ >= kWarmUpKeys) {
-      const long inUse = static_cast<long>(mallinfo2().uordblks);
-      if (heapBaseline_ < 0) heapBaseline_ = inUse;
-      heapHighest_ = std::max(heapHighest_, inUse);
-    }
+    SampleHeap();
     RunChunk();
     if (stackAfterWarmUp_ == 0 && keysQueued_ >= kWarmUpKeys) stackAfterWarmUp_ = harness_.platform.deepestFrame;
     ++chunk_;
+  }
+  for (configurationIndex_ = 0; configurationIndex_ < kConfigurations.size(); ++configurationIndex_, ++chunk_) {
+    if (testing::Test::HasFatalFailure()) return;
+    watchdog.Beat(chunk_);
+    SampleHeap();
+    RunRoundTrips();
   }
   Report();
   EXPECT_GE(harness_.platform.deepestFrame + kStackSlack, stackAfterWarmUp_)
       << "the stack grew by " << static_cast<long>(stackAfterWarmUp_ - harness_.platform.deepestFrame)
       << " bytes after the warm-up";
   EXPECT_LE(heapHighest_ - heapBaseline_, kHeapSlack) << "the heap grew after the warm-up";
-  for (const Milestone& m : milestones_) {
-    if (m.required) {
-      EXPECT_GT(m.seen, 0) << "the run never reached the line \"" << m.spoken << "\"";
-    }
-  }
+  for (const Milestone& m : milestones_) EXPECT_GT(m.seen, 0) << "the run never reached the line \"" << m.spoken << "\"";
   EXPECT_GT(creditsEnds_, 10);
   EXPECT_GT(menuStops_, 10);
 }
@@ -253,14 +300,14 @@ void SoakRun::Run() {
 void SoakRun::RunChunk() {
   keys_.clear();
   chunkHadLongLine_ = false;
-  const int inputs = 1 + random_.Below(60);
+  const int inputs = 1 + random_.Below(kMaxChunkInputs);
   for (int i = 0; i < inputs && static_cast<int>(keys_.size()) < kMaxChunkKeys; ++i)
     chunkHadLongLine_ |= AppendInput(random_, keys_);
   keysQueued_ += static_cast<long>(keys_.size());
   harness_.platform.Type(keys_);
   for (;;) {
-    // The last chunk may have stopped the menu between its key read and the RestoreScale
-    // that follows it; the program always completes that before it draws another page.
+    // The last chunk may have stopped in the menu's key wait, before the RestoreScale that
+    // follows every key there; the program itself always gets to it before the next page.
     RestoreScale(page());
     bool interrupted = false;
     try {
@@ -279,6 +326,27 @@ void SoakRun::RunChunk() {
     if (harness_.platform.keys.empty()) return;
   }
   CheckStoppedState();
+  CheckStoppedPage();
+}
+
+// A fresh program at the current print size, then one long run of round trips from its menu:
+// it must end where it began, at the main menu.
+void SoakRun::RunRoundTrips() {
+  StartProgram();
+  ++programs_;
+  keys_.clear();
+  chunkHadLongLine_ = false;
+  const long share = (kTotalKeys - kBlindKeys) / static_cast<long>(kConfigurations.size());
+  const int signs = configuration().scaleY == 6 ? 3 : 4;
+  while (static_cast<long>(keys_.size()) < share) AppendRoundTrip(random_, keys_, signs);
+  keysQueued_ += static_cast<long>(keys_.size());
+  harness_.platform.Type(keys_);
+  harness_.Run();
+  CheckSpeech();
+  ASSERT_FALSE(harness_.ended) << "the round trips at " << configuration().name << " print ended the program";
+  const long menusBefore = menuStops_;
+  CheckStoppedState();
+  EXPECT_EQ(menuStops_, menusBefore + 1) << "the round trips at " << configuration().name << " print did not end at the menu";
   CheckStoppedPage();
 }
 
