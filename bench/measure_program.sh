@@ -7,6 +7,7 @@
 # shown. It prints figures and gates nothing (only a program that fails to run stops it).
 # Usage: bash bench/measure_program.sh [QUILMOR] [RUNS]   (default build/quilmor, 3 runs)
 set -euo pipefail
+export LC_ALL=C  # the decimal point of $EPOCHREALTIME and of awk
 
 here=$(dirname "$(realpath "$0")")
 program=$(realpath "${1:-$here/../build/quilmor}")
@@ -37,12 +38,13 @@ die() {
   exit 1
 }
 
-# Runs the command after the number until it succeeds, for at most that many seconds.
+# Polls the command after the number every 2 ms until it succeeds, at most 500 times that
+# number (so for some seconds at least, and a bounded time at most).
 wait_until() {
-  local deadline=$(($(date +%s%N) + $1 * 1000000000))
+  local tries=$(($1 * 500))
   shift
   until "$@"; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+    ((--tries > 0)) || return 1
     sleep 0.002
   done
 }

@@ -31,7 +31,7 @@ bash "$here/measure_program.sh" "$build/quilmor" | tee "$out/program.txt"
 time_of() {
   awk -v name="$2" '
     /"name":/ { split($0, q, "\""); current = q[4] }
-    /"real_time":/ && current == name { gsub(/[ ,]/, "", $2); time = $2 }
+    /"real_time":/ && current == name { gsub(/[ ,]/, "", $2); time = $2 + 0 }
     /"time_unit":/ && current == name && time != "" { split($0, q, "\""); printf (time >= 100 ? "%.0f %s" : "%.3g %s"), time, q[4]; found = 1; exit }
     END { if (!found) printf "-" }' "$out/$1.json" 2>/dev/null || printf -- "-"
 }
