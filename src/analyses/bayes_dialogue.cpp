@@ -6,12 +6,12 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "analyses/prompt_steps.h"
 #include "display/line_output.h"
 #include "frame/menu.h"
 #include "frame/quilmor.h"
 #include "numtext/mask.h"
 #include "numtext/number_text.h"
-#include "numtext/prompt_input.h"
 
 namespace {
 
@@ -35,58 +35,6 @@ const std::array<Lines, 8> kIntroPages = {{
     {"Finally, you enter the", "probability estimate of", "the sign if condition is", "present and probability",
      "of the sign if condition", "is not present."},
 }};
-
-void MoveCursor(PageState& page, int x, int y) {
-  page.cursorX = static_cast<std::int16_t>(x);
-  page.cursorY = static_cast<std::int16_t>(y);
-}
-
-// Explanatory, result, error and menu pages start at the top.
-void StartPage(Quilmor& q) {
-  NewPage(q.platform);
-  MoveCursor(q.page, 10, 10);
-}
-
-// Prompt pages leave their first line empty.
-void StartPromptPage(Quilmor& q) {
-  NewPage(q.platform);
-  MoveCursor(q.page, 10, 10 + q.page.lineHeight);
-}
-
-void SayLines(Quilmor& q, Lines lines) {
-  for (std::string_view line : lines) {
-    SayLine(q, line);
-    NextLine(q.page);
-  }
-}
-
-// The lines of a prompt page, then the cursor one empty line below them, where the answer
-// is echoed.
-void DrawPrompt(Quilmor& q, Lines lines) {
-  StartPromptPage(q);
-  SayLines(q, lines);
-  MoveCursor(q.page, 10, q.page.cursorY + q.page.lineHeight);
-}
-
-void EchoAnswer(Quilmor& q, std::string_view echo) {
-  SayLine(q, echo);
-  SpeakStop(q);
-  Pause(q);
-}
-
-std::string AskText(Quilmor& q, Lines lines) {
-  DrawPrompt(q, lines);
-  std::string answer = PromptInputText(q.platform);
-  EchoAnswer(q, answer);
-  return answer;
-}
-
-double AskNumber(Quilmor& q, Lines lines) {
-  DrawPrompt(q, lines);
-  const double answer = PromptInputNumber(q.platform);
-  EchoAnswer(q, NumberText(answer));
-  return answer;
-}
 
 // A short page that refuses what was typed; the space bar leaves for the exit screen.
 Leave RefusalPage(Quilmor& q, Lines lines) {

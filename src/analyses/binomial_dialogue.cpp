@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "analyses/binomial.h"
+#include "analyses/prompt_steps.h"
 #include "display/line_output.h"
 #include "frame/menu.h"
 #include "frame/quilmor.h"
 #include "numtext/mask.h"
 #include "numtext/number_text.h"
-#include "numtext/prompt_input.h"
 
 namespace {
 
@@ -23,43 +23,13 @@ using Lines = std::initializer_list<std::string_view>;
 constexpr std::int16_t kKeyOne = 49;
 constexpr std::int16_t kKeyTwo = 50;
 
-// A fresh page, its cursor at the left margin and the given height.
-void StartPage(Quilmor& q, std::int16_t y) {
-  NewPage(q.platform);
-  q.page.cursorX = 10;
-  q.page.cursorY = y;
-}
-
-void SayLines(Quilmor& q, std::span<const std::string_view> lines) {
-  for (std::string_view line : lines) {
-    SayLine(q, line);
-    NextLine(q.page);
-  }
-}
-void SayLines(Quilmor& q, Lines lines) { SayLines(q, std::span(lines.begin(), lines.size())); }
-
 // A refusal: its lines, then a key, then both numbers are asked again.
 Next RefusalPage(Quilmor& q, Lines lines) {
-  StartPage(q, 10);
+  StartPage(q);
   SayLines(q, lines);
   SpeakStop(q);
   if (Leave leave = WaitAnyKey(q)) return *leave;
   return {AskTrials};
-}
-
-// A prompt page: its lines below an empty first line, then the typed number read and
-// echoed one empty line further down.
-double AskNumber(Quilmor& q, Lines lines) {
-  PageState& page = q.page;
-  StartPage(q, static_cast<std::int16_t>(10 + page.lineHeight));
-  SayLines(q, lines);
-  page.cursorX = 10;
-  page.cursorY = static_cast<std::int16_t>(page.cursorY + page.lineHeight);
-  double value = PromptInputNumber(q.platform);
-  SayLine(q, NumberText(value));
-  SpeakStop(q);
-  Pause(q);
-  return value;
 }
 
 constexpr std::array<std::string_view, 6> kIntroFirst = {"The binomial expansion", "is a powerful tool for",
@@ -75,7 +45,7 @@ struct IntroPage {
 constexpr std::array<IntroPage, 2> kIntroPages = {{{kIntroFirst, WaitAnyKey}, {kIntroSecond, WaitKeyOrMenu}}};
 
 Next BinomialNextMenu(Quilmor& q) {
-  StartPage(q, 10);
+  StartPage(q);
   SayLines(q, {"Select:", "1: more binomial", "2: return to menu"});
   SpeakStop(q);
   for (;;) {
@@ -131,7 +101,7 @@ Next AskSuccesses(Quilmor& q) {
 
 Next BinomialIntro(Quilmor& q) {
   for (const IntroPage& intro : kIntroPages) {
-    StartPage(q, 10);
+    StartPage(q);
     SayLines(q, intro.lines);
     if (Leave leave = intro.footPrompt(q)) return *leave;
   }

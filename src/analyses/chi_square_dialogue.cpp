@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "analyses/chi_square.h"
 #include "display/line_output.h"
@@ -13,9 +14,9 @@
 
 namespace {
 
-using PageLines = std::span<const char* const>;
+using PageLines = std::span<const std::string_view>;
 template <std::size_t N>
-using Lines = std::array<const char*, N>;
+using Lines = std::array<std::string_view, N>;
 
 constexpr std::int16_t kMoreChiSquareKey = 49;  // "1"
 constexpr std::int16_t kReturnToMenuKey = 50;   // "2"
@@ -36,29 +37,13 @@ constexpr Lines<4> kTopRowLines = {"Enter the two numbers", "for the top row (wi
 constexpr Lines<4> kBottomRowLines = {"Enter the two numbers", "for the 2nd row (with", "space between) and",
                                        "then press return."};
 
-// NewPage with the cursor at the left margin and the given height.
-void StartPage(Quilmor& q, std::int16_t y) {
-  NewPage(q.platform);
-  q.page.cursorX = 10;
-  q.page.cursorY = y;
-}
-
-void SayLines(Quilmor& q, PageLines lines) {
-  for (const char* line : lines) {
-    SayLine(q, line);
-    NextLine(q.page);
-  }
-}
-
-void SkipLine(PageState& page) { page.cursorY = static_cast<std::int16_t>(page.cursorY + page.lineHeight); }
-
 // An entry page: the prompt lines below an empty first line, an empty line, the typed line
 // echoed as typed, then split into firstNumber and secondNumber.
 void EnterRow(Quilmor& q, PageLines lines) {
-  StartPage(q, static_cast<std::int16_t>(10 + q.page.lineHeight));
+  StartPromptPage(q);
   SayLines(q, lines);
   SpeakStop(q);
-  SkipLine(q.page);
+  SkipLine(q);
   const std::string typed = PromptInputText(q.platform);
   SayLine(q, typed);
   NextLine(q.page);
@@ -69,7 +54,7 @@ void EnterRow(Quilmor& q, PageLines lines) {
 
 // A page that refuses the table; any key but the space bar asks for it again.
 Next RefuseTable(Quilmor& q, PageLines lines) {
-  StartPage(q, 10);
+  StartPage(q);
   SayLines(q, lines);
   if (Leave leave = WaitAnyKey(q)) return *leave;
   return {AskTopRow};
@@ -100,7 +85,7 @@ std::string ChiText(double chiSquare) {
 
 Next ChiSquareIntro(Quilmor& q) {
   for (std::size_t page = 0; page < kIntroPages.size(); ++page) {
-    StartPage(q, 10);
+    StartPage(q);
     SayLines(q, kIntroPages[page]);
     if (page > 0) SpeakStop(q);  // the first page leaves its stop to the foot prompt
     const bool lastPage = page + 1 == kIntroPages.size();
@@ -133,7 +118,7 @@ Next ChiSquareResult(Quilmor& q) {
   PageState& page = q.page;
   const ChiSquareTable& t = q.chiSquare.table;
   UseBlueInk(page);
-  StartPage(q, 10);
+  StartPage(q);
   SayLine(q, "Chi Square Analysis");
   NextLine(page);
   page.inkColour = 15;
@@ -143,7 +128,7 @@ Next ChiSquareResult(Quilmor& q) {
   NextLine(page);
   const std::string chiText = ChiText(t.chiSquare);
   UseRedInk(page);
-  SkipLine(page);
+  SkipLine(q);
   SayLine(q, "chi square is " + chiText);
   NextLine(page);
   SpeakStop(q);
@@ -156,7 +141,7 @@ Next ChiSquareResult(Quilmor& q) {
 }
 
 Next ChiSquareNextMenu(Quilmor& q) {
-  StartPage(q, 10);
+  StartPage(q);
   SayLines(q, kNextMenuLines);
   SpeakStop(q);
   for (;;) {

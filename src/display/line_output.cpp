@@ -43,6 +43,30 @@ void SayLine(Quilmor& q, std::string_view text) {
   speech.collectedLine.clear();
 }
 
+void StartPage(Quilmor& q) {
+  NewPage(q.platform);
+  q.page.cursorX = 10;
+  q.page.cursorY = 10;
+}
+
+void StartPromptPage(Quilmor& q) {
+  NewPage(q.platform);
+  q.page.cursorX = 10;
+  q.page.cursorY = static_cast<std::int16_t>(10 + q.page.lineHeight);
+}
+
+void SayLines(Quilmor& q, std::span<const std::string_view> lines) {
+  for (std::string_view line : lines) {
+    SayLine(q, line);
+    NextLine(q.page);
+  }
+}
+
+void SkipLine(Quilmor& q) {
+  q.page.cursorX = 10;
+  q.page.cursorY = static_cast<std::int16_t>(q.page.cursorY + q.page.lineHeight);
+}
+
 void SpeakStop(Quilmor& q) { SpeakStop(q.platform.files(), q.speech.speechText, q.settings.voiceOn); }
 
 Leave WaitAnyKey(Quilmor& q) {

@@ -1,5 +1,7 @@
 #include "display/page.h"
 
+#include <array>
+
 #include "platform/fonts.h"
 
 namespace {
@@ -16,6 +18,32 @@ long LastVisit(long start, long count, int target) {
   return base + (count - 1 - base) / 0x10000 * 0x10000;
 }
 
+// The screen coordinates below `limit` that the visits land on, each with its last visit.
+struct Visit {
+  int at;
+  long visit;
+};
+struct Visits {
+  std::array<Visit, kCanvasWidth> list;
+  int count = 0;
+  void Add(int at, long visit) { list[count++] = {at, visit}; }
+  const Visit* begin() const { return list.data(); }
+  const Visit* end() const { return list.data() + count; }
+};
+Visits VisitsOnScreen(long start, long count, int limit) {
+  Visits visits;
+  if (count <= limit) {  // no visit repeats: follow them
+    for (long i = 0; i < count; ++i) {
+      int at = static_cast<std::int16_t>(static_cast<std::uint16_t>((start + i) & 0xFFFF));
+      if (at >= 0 && at < limit) visits.Add(at, i);
+    }
+  } else {  // look up each coordinate of the screen
+    for (int at = 0; at < limit; ++at)
+      if (long i = LastVisit(start, count, at); i >= 0) visits.Add(at, i);
+  }
+  return visits;
+}
+
 void DrawGlyph(PageState& page, Canvas& canvas, std::uint8_t code) {
   const std::uint8_t* rows = &kRomFont8x8[code * 8];
   const long sx = page.scaleX, sy = page.scaleY;
@@ -23,15 +51,13 @@ void DrawGlyph(PageState& page, Canvas& canvas, std::uint8_t code) {
   if (sx > 0 && sy > 0) {
     // Row by row, top to bottom, left to right, one plotter call per dot that lands on the
     // screen; dots beyond its edges are never drawn, so they are not visited.
-    for (int y = 0; y < kCanvasHeight; ++y) {
-      long j = LastVisit(page.cursorY, height, y);
-      if (j < 0) continue;
-      std::uint8_t bits = rows[j / sy];
-      for (int x = 0; x < kCanvasWidth; ++x) {
-        long i = LastVisit(page.cursorX, width, x);
-        if (i < 0) continue;
-        bool set = bits & (0x80 >> (i / sx));
-        EGADOT(canvas, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), set ? page.inkColour : page.paperColour);
+    const Visits columns = VisitsOnScreen(page.cursorX, width, kCanvasWidth);
+    for (Visit row : VisitsOnScreen(page.cursorY, height, kCanvasHeight)) {
+      std::uint8_t bits = rows[row.visit / sy];
+      for (Visit column : columns) {
+        bool set = bits & (0x80 >> (column.visit / sx));
+        EGADOT(canvas, static_cast<std::int16_t>(column.at), static_cast<std::int16_t>(row.at),
+               set ? page.inkColour : page.paperColour);
       }
     }
   }

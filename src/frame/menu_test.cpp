@@ -241,3 +241,47 @@ TEST(FootPrompts, PauseIdlesWithoutReadingKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MenuKey {
+  char key;
+  int line;  // 0 on explanatory pages, 1 on prompt pages (their first line is empty)
+  const char* firstLine;
+};
+
+TEST(MainMenu, EachAnalysisKeyOpensItsFirstPage) {
+  for (MenuKey k : {MenuKey{'1', 0, "Assume that about 30%"}, MenuKey{'!', 1, "Enter name of condition"},
+                    MenuKey{'2', 0, "The binomial expansion"}, MenuKey{'@', 1, "Enter number of trials"},
+                    MenuKey{'3', 0, "Chi square is useful"}, MenuKey{'#', 1, "Enter the two numbers"}}) {
+    Harness h;
+    h.Start(kLargePrint);
+    h.platform.Type("4\r\x1b");
+    h.platform.PressExtended(72);
+    h.platform.PressKey(static_cast<std::uint8_t>(k.key));
+    h.Run();
+    EXPECT_EQ(TextAt(h.platform.canvas, 10, 10 + 50 * k.line, 3, 6, 25, 15), k.firstLine) << k.key;
+  }
+}
+
+TEST(MainMenu, ReturningFromAnAnalysisDrawsAndSpeaksTheWholeMenuAgain) {
+  Harness h;
+  h.Start(SettingsText(2, 2, 1, 0));
+  h.Run();
+  const Canvas menu = h.platform.canvas;
+  const std::vector<std::string> firstMenu = h.Spoken();
+  // Key 2, any key on the first page, then the space bar of the last page's menu prompt.
+  h.platform.vx.events.clear();
+  h.platform.Type("2x ");
+  h.Run({MainMenu});
+  EXPECT_EQ(h.platform.canvas.dots, menu.dots) << SavePage(h.platform.canvas, "menu-again");
+  std::vector<std::string> spoken = h.Spoken();
+  ASSERT_GE(spoken.size(), firstMenu.size());
+  std::vector<std::string> again(spoken.end() - static_cast<long>(firstMenu.size()), spoken.end());
+  // The foot prompt's stop leaves its "." in front of the menu's first line.
+  std::vector<std::string> expected = firstMenu;
+  expected[0] = "." + expected[0];
+  EXPECT_EQ(again, expected);
+}
+
+}  // namespace
