@@ -6,6 +6,13 @@ function(quil_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# Tells a test target where the project's data and the build tree are: QUIL_DATA_DIR and
+# QUIL_BUILD_DIR, as string literals.
+function(quil_test_folders target)
+  target_compile_definitions(${target} PRIVATE QUIL_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
+    QUIL_BUILD_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
 # quil_test(NAME SOURCES ... [LIBS ...] [LABELS ...]): a GoogleTest program registered with CTest.
 function(quil_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -16,8 +23,8 @@ function(quil_test name)
   if(ARG_LABELS)
     set(labels LABELS ${ARG_LABELS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ${labels} ENVIRONMENT "QUIL_DATA_DIR=${PROJECT_SOURCE_DIR}/data;QUIL_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  quil_test_folders(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${labels})
 endfunction()
 
 # quil_benchmark(NAME SOURCES ... [LIBS ...]): a Google Benchmark program; it prints figures and gates nothing.

@@ -233,9 +233,7 @@ namespace {
 // The default pronunciation dictionary: lines in CR LF, each a lower-case key, a blank and a
 // spoken form, and each entry changes what the synthesizer says for its word.
 TEST_F(HeardWording, DefaultDictionaryEntriesAreWellFormedAndEachChangesTheSound) {
-  const char* dataDir = std::getenv("QUIL_DATA_DIR");
-  ASSERT_NE(dataDir, nullptr);
-  std::ifstream in(std::string(dataDir) + "/QUIL.DIC", std::ios::binary);
+  std::ifstream in(std::string(QUIL_DATA_DIR) + "/QUIL.DIC", std::ios::binary);
   ASSERT_TRUE(in);
   std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(file.empty());

@@ -210,9 +210,7 @@ TEST_P(PageTest, PaintsExactlyItsLines) {
   const int differing = DifferingDots(platform.canvas, ExpectedPage(c.lines));
   EXPECT_EQ(differing, 0);
   if (differing != 0) {
-    const char* dir = std::getenv("QUIL_BUILD_DIR");
-    const std::string png =
-        (dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / ("quilset_" + std::string(c.name) + ".png");
+    const std::string png = std::filesystem::path(QUIL_BUILD_DIR) / ("quilset_" + std::string(c.name) + ".png");
     platform.SavePng(png);
     ADD_FAILURE() << "page written to " << png;
   }

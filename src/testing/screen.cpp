@@ -42,8 +42,7 @@ int DotsOfColour(const Canvas& canvas, int colour) {
 }
 
 std::string SavePage(const Canvas& canvas, const std::string& name) {
-  const char* build = std::getenv("QUIL_BUILD_DIR");
-  std::filesystem::path folder = std::filesystem::path(build ? build : ".") / "test-pages";
+  std::filesystem::path folder = std::filesystem::path(QUIL_BUILD_DIR) / "test-pages";
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   std::string path = (folder / (name + ".png")).string();
