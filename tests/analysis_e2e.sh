@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# One analysis of QUILMOR as a user meets it, with voice on at medium print: from the main
+# menu's shifted key (no explanation) through every prompt, typed answer and echo to the
+# result and the after-result menu, back to the main menu, and the space bar to the credits
+# and the end with exit code 0. Every line spoken reaches the FIFO VX, byte for byte as
+# expected, the result line among them.
+# Usage: analysis_e2e.sh QUILMOR bayes|binomial|chi_square
+set -euo pipefail
+quilmor=$(realpath "$1")
+analysis=$2
+source "$(dirname "$0")/e2e_lib.sh"
+
+# A typed answer and its echo: the echo is said, then the block ends.
+answer() {  # TYPED ECHO
+  type_line "$1"
+  say "$2"
+  stop
+}
+
+bayes() {
+  press exclam
+  say "Enter name of condition"
+  say "then press return."
+  heard "the condition prompt"
+  answer "anxiety" "anxiety"
+  say "Enter initial probability"
+  say "as decimal fraction"
+  say "and press return."
+  heard "the initial probability prompt"
+  answer ".3" " .3"
+  say "Enter diagnostic sign"
+  say "(test, symptom, etc.)"
+  say "and press return."
+  heard "the sign prompt"
+  answer "MMPI score" "MMPI score"
+  say "Enter sign probability if"
+  say "anxiety is the"
+  say "condition and"
+  say "press return."
+  heard "the prompt for the sign with the condition"
+  answer ".7" " .7"
+  say "Now enter probability if"
+  say "anxiety is not"
+  say "the condition and"
+  say "press return."
+  heard "the prompt for the sign without the condition"
+  answer ".5" " .5"
+  say "Considering prior and"
+  say "MMPI score"
+  say "The probability for"
+  say "anxiety is .38"
+  stop
+  say "-anykey to continue-"
+  stop
+  heard "the result"
+  press Return
+  say "Select:"
+  say "1: more diagnostic signs"
+  say "2: new analysis"
+  say "3: return to menu"
+  stop
+  heard "the menu after the result"
+  spoke "anxiety is point.38  "
+  press 3
+}
+
+binomial() {
+  press at
+  say "Enter number of trials"
+  say "and press return."
+  heard "the trials prompt"
+  answer "10" " 10"
+  say "Enter number"
+  say "of successes"
+  say "and press return."
+  heard "the successes prompt"
+  answer "8" " 8"
+  say "BINOMIAL EXPANSION"
+  say "Probability of 8"
+  say "successes in 10"
+  say "trials by chance"
+  say "is .05"  # 56/1024 = .0547 to two decimals
+  stop
+  say "-anykey to continue-"
+  stop
+  heard "the result"
+  press Return
+  say "Select:"
+  say "1: more binomial"
+  say "2: return to menu"
+  stop
+  heard "the menu after the result"
+  spoke "is point zero5  "
+  press 2
+}
+
+# The rows 10 20 and 30 40: the statistic 100 (10 * 40 - 20 * 30)^2 / (30 * 70 * 40 * 60)
+# = .7937, whose p-value for one degree of freedom is .3730.
+chi_square() {
+  press numbersign
+  say "Enter the two numbers"
+  say "for the top row (with"
+  say "space between) and then"
+  say "press return."
+  stop
+  heard "the top row prompt"
+  answer "10 20" "10 20"
+  say "Enter the two numbers"
+  say "for the 2nd row (with"
+  say "space between) and"
+  say "then press return."
+  stop
+  heard "the bottom row prompt"
+  answer "30 40" "30 40"
+  say "Chi Square Analysis"
+  say " 10 20"
+  say " 30 40"
+  say "chi square is 0.79"
+  stop
+  say "p is .373"
+  stop
+  say "-anykey to continue-"
+  stop
+  heard "the result"
+  press Return
+  say "Select:"
+  say "1: more chi square"
+  say "2: return to menu"
+  stop
+  heard "the menu after the result"
+  spoke "chi square is 0point79  "
+  spoke ".p is point.373  "
+  press 2
+}
+
+case $analysis in
+  bayes | binomial | chi_square) ;;
+  *) give_up "no analysis named $analysis" ;;
+esac
+
+printf ' 2             2 \r\n 1             0 \r\n' >QUILMOR.DAT  # medium print, voice, colour
+start_listening
+start_program "$quilmor"
+find_window QUILMOR
+say_main_menu
+heard "the main menu"
+"$analysis"
+say_main_menu
+heard "the main menu after the analysis"
+press space
+wait_for_end
+[ "$status" -eq 0 ] || fail "the space bar on the menu ended the program with exit code $status"
+heard "the end"
+
+finish "QUILMOR $analysis end-to-end"
