@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "analyses/bayes.h"
 #include "analyses/binomial.h"
 #include "analyses/chi_square.h"
 #include "display/line_output.h"
@@ -18,6 +19,8 @@ struct MenuChoice {
 };
 constexpr std::array kMenuChoices = {
     MenuChoice{kSpaceBar, ExitScreen},
+    MenuChoice{49, BayesIntro},
+    MenuChoice{33, AskCondition},
     MenuChoice{50, BinomialIntro},
     MenuChoice{64, AskTrials},
     MenuChoice{51, ChiSquareIntro},
