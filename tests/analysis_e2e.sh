@@ -138,7 +138,7 @@ case $analysis in
   *) give_up "no analysis named $analysis" ;;
 esac
 
-printf ' 2             2 \r\n 1             0 \r\n' >QUILMOR.DAT  # medium print, voice, colour
+write_settings 2 2 1 0  # medium print, voice, colour
 start_listening
 start_program "$quilmor"
 find_window QUILMOR

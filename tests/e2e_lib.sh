@@ -53,6 +53,11 @@ x() { timeout 10 xdotool "$@"; }
 
 # --- the program and its window --------------------------------------------------------------
 
+# QUILMOR.DAT as the setup program writes it, for one-digit values.
+write_settings() {  # SCALE_X SCALE_Y VOICE MONOCHROME
+  printf ' %d             %d \r\n' "$1" "$2" "$3" "$4" >QUILMOR.DAT
+}
+
 # Starts the program in the background with its output in the files out and err.
 start_program() {  # PROGRAM [ARGUMENTS...]
   "$@" >out 2>err &
@@ -60,9 +65,10 @@ start_program() {  # PROGRAM [ARGUMENTS...]
   glue=  # a new process has no block end pending
 }
 
-# Sets `wid` to the shown window of that title, if there is one.
+# True when a window of that title is shown; then sets `wid` to it.
 window_shown() {  # TITLE
-  wid=$(x search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$wid" ]
+  local found
+  found=$(x search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$found" ] && wid=$found
 }
 # Waits for the shown window of that title and gives it the keyboard; sets `wid`.
 find_window() {  # TITLE
@@ -148,13 +154,13 @@ say_main_menu() {
   stop
 }
 
-# Waits until the transcript holds exactly the expected utterances, byte for byte.
 show_transcripts() {
   echo "expected (cat -A):"
   cat -A expected | sed 's/^/  /'
   echo "spoken (cat -A):"
   cat -A transcript | sed 's/^/  /'
 }
+# Waits until the transcript holds exactly the expected utterances, byte for byte.
 heard() {  # WHAT, for the message
   if ! wait_until 10 cmp -s expected transcript; then
     show_transcripts
@@ -184,10 +190,16 @@ take_shot() {
   shot_header=$(head -n 3 shot.ppm | wc -c)
   shot_sample=$((maxval > 255 ? 2 : 1))  # 16-bit samples: the high byte first
 }
-pixel() {  # X Y
-  local offset=$((shot_header + ($2 * shot_width + $1) * 3 * shot_sample))
-  od -An -tu1 -v -j "$offset" -N $((3 * shot_sample)) shot.ppm |
-    awk -v s="$shot_sample" '{ for (i = 1; i <= NF; i += s) printf "%02X", $i }'
+# Sets `span` to the colours of COUNT pixels of the screenshot from (X, Y) rightwards.
+read_span() {  # X Y COUNT
+  local s=$shot_sample i j samples
+  local offset=$((shot_header + ($2 * shot_width + $1) * 3 * s)) bytes=$((3 * s * $3))
+  read -r -a samples < <(od -An -tu1 -v -w"$bytes" -j "$offset" -N "$bytes" shot.ppm)
+  span=()
+  for ((i = 0; i < $3; ++i)); do
+    j=$((3 * s * i))
+    printf -v "span[i]" '%02X%02X%02X' "${samples[j]}" "${samples[j + s]}" "${samples[j + 2 * s]}"
+  done
 }
 
 # The colours of the page, as the display mode shows colour numbers 0 to 15.
@@ -205,33 +217,46 @@ letterbox() {  # WIDTH HEIGHT
   ox=$((($1 - dw) / 2)) oy=$((($2 - dh) / 2))
 }
 
-# Checks of one screenshot: each mismatch is printed and counted.
+# Checks of one screenshot: each mismatch is printed and counted. With `quick` set, a glyph
+# check stops at its first mismatch (for waits, which retry).
 mismatches=0
-expect_pixel() {  # NAME X Y RRGGBB
-  local got
-  got=$(pixel "$2" "$3")
-  if [ "$got" != "$4" ]; then
-    echo "  $1 at ($2, $3): $got, expected $4"
+quick=
+expect_colour() {  # NAME X Y RRGGBB GOT
+  if [ "$5" != "$4" ]; then
+    echo "  $1 at ($2, $3): $5, expected $4"
     mismatches=$((mismatches + 1))
   fi
 }
+expect_pixel() {  # NAME X Y RRGGBB
+  read_span "$2" "$3" 1
+  expect_colour "$@" "${span[0]}"
+}
 # The window pixel at the centre of the block that page dot (X, Y) is scaled to, in the
 # area (ox, oy, dw, dh).
+window_x() { echo $((ox + (2 * $1 + 1) * dw / 1280)); }
+window_y() { echo $((oy + (2 * $1 + 1) * dh / 700)); }
 expect_dot() {  # NAME X Y RRGGBB
-  expect_pixel "$1" $((ox + (2 * $2 + 1) * dw / 1280)) $((oy + (2 * $3 + 1) * dh / 700)) "$4"
+  expect_pixel "$1" "$(window_x "$2")" "$(window_y "$3")" "$4"
 }
 # A glyph of the 8 by 8 font drawn at page dot (X, Y), magnified SX by SY: every dot of
-# it in the ink, every other dot of its cell black. Samples each font cell once.
+# it in the ink, every other dot of its cell black. Samples each font cell once, at its
+# middle dot; reads the samples of a font row in one go.
 expect_glyph() {  # CHARACTER X Y SX SY RRGGBB
-  local code rows row r c bits colour
+  local code rows r c bits colour left px py xs=()
   code=$(printf '%02X' "'$1")
   read -r -a rows < <(grep "^$code " "$font_file" | cut -d ' ' -f 2-)
+  for c in 0 1 2 3 4 5 6 7; do xs[c]=$(window_x $(($2 + c * $4 + $4 / 2))); done
+  left=${xs[0]}
   for r in 0 1 2 3 4 5 6 7; do
     bits=$((16#${rows[r]}))
+    py=$(window_y $(($3 + r * $5 + $5 / 2)))
+    read_span "$left" "$py" $((xs[7] - left + 1))
     for c in 0 1 2 3 4 5 6 7; do
       colour=000000
       if (((bits >> (7 - c)) & 1)); then colour=$6; fi
-      expect_dot "'$1' row $r column $c" $(($2 + c * $4 + $4 / 2)) $(($3 + r * $5 + $5 / 2)) "$colour"
+      px=${xs[c]}
+      expect_colour "'$1' row $r column $c" "$px" "$py" "$colour" "${span[px - left]}"
+      [ -z "$quick" ] || [ "$mismatches" -eq 0 ] || return 0
     done
   done
 }
@@ -239,4 +264,24 @@ expect_glyph() {  # CHARACTER X Y SX SY RRGGBB
 expect_text() {  # TEXT X Y SX SY ADVANCE RRGGBB
   local i
   for ((i = 0; i < ${#1}; ++i)); do expect_glyph "${1:i:1}" $(($2 + i * $6)) "$3" "$4" "$5" "$7"; done
+}
+
+# Takes a screenshot and runs the check command on it in the window's 4:3 area; true when no
+# check failed.
+screen_shows() {  # COMMAND [ARGUMENTS...]
+  take_shot || return 1
+  letterbox "$shot_width" "$shot_height"
+  mismatches=0
+  "$@"
+  [ "$mismatches" -eq 0 ]
+}
+# Retries `screen_shows` while the window catches up; when it never passes, reports the
+# mismatches of a last screenshot and fails with the message.
+wait_for_screen() {  # SECONDS MESSAGE COMMAND [ARGUMENTS...]
+  local seconds=$1 message=$2
+  shift 2
+  quick=1 wait_until "$seconds" screen_shows "$@" >/dev/null && return 0
+  screen_shows "$@" || true
+  fail "$message"
+  return 1
 }

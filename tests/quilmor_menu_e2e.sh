@@ -9,7 +9,7 @@ quilmor=$(realpath "$1")
 closer=$(realpath "$2")
 source "$(dirname "$0")/e2e_lib.sh"
 
-printf ' 2             2 \r\n 1             0 \r\n' >QUILMOR.DAT  # medium print, voice, colour
+write_settings 2 2 1 0  # medium print, voice, colour
 start_listening
 
 # The menu, then the space bar: the credits, then the end.
@@ -18,17 +18,13 @@ find_window QUILMOR
 say_main_menu
 heard "the main menu"
 press space
-# The credits' capitals at medium size (16 by 32), blue, green and red, while they are shown.
-credits_shown() {
-  take_shot || return 1
-  letterbox "$shot_width" "$shot_height"
-  mismatches=0
+# The credits' first capitals, 16 by 32, in blue, green and red, while they are shown.
+credits() {
   expect_glyph C 175 50 2 4 "${palette[1]}"
   expect_glyph T 145 100 2 4 "${palette[2]}"
   expect_glyph O 110 150 2 4 "${palette[4]}"
-  [ "$mismatches" -eq 0 ]
 }
-wait_until 5 credits_shown >/dev/null || { credits_shown || true; fail "the space bar did not show the credits"; }
+wait_for_screen 5 "the space bar did not show the credits" credits || true
 wait_for_end
 [ "$status" -eq 0 ] || fail "the space bar on the menu ended the program with exit code $status"
 heard "the end through the credits"
