@@ -8,6 +8,7 @@
 set -euo pipefail
 quilmor=$(realpath "$1")
 analysis=$2
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 # A typed answer and its echo: the echo is said, then the block ends.
@@ -15,6 +16,21 @@ answer() {  # TYPED ECHO
   type_line "$1"
   say "$2"
   stop
+}
+# The result page's foot prompt, then a key that goes on.
+any_key_after_result() {
+  say "-anykey to continue-"
+  stop
+  heard "the result"
+  press Return
+}
+# The menu after a result: its lines, then the end of the block.
+menu_after_result() {  # CHOICES...
+  say "Select:"
+  local choice
+  for choice in "$@"; do say "$choice"; done
+  stop
+  heard "the menu after the result"
 }
 
 bayes() {
@@ -50,16 +66,8 @@ bayes() {
   say "The probability for"
   say "anxiety is .38"
   stop
-  say "-anykey to continue-"
-  stop
-  heard "the result"
-  press Return
-  say "Select:"
-  say "1: more diagnostic signs"
-  say "2: new analysis"
-  say "3: return to menu"
-  stop
-  heard "the menu after the result"
+  any_key_after_result
+  menu_after_result "1: more diagnostic signs" "2: new analysis" "3: return to menu"
   spoke "anxiety is point.38  "
   press 3
 }
@@ -81,15 +89,8 @@ binomial() {
   say "trials by chance"
   say "is .05"  # 56/1024 = .0547 to two decimals
   stop
-  say "-anykey to continue-"
-  stop
-  heard "the result"
-  press Return
-  say "Select:"
-  say "1: more binomial"
-  say "2: return to menu"
-  stop
-  heard "the menu after the result"
+  any_key_after_result
+  menu_after_result "1: more binomial" "2: return to menu"
   spoke "is point zero5  "
   press 2
 }
@@ -119,15 +120,8 @@ chi_square() {
   stop
   say "p is .373"
   stop
-  say "-anykey to continue-"
-  stop
-  heard "the result"
-  press Return
-  say "Select:"
-  say "1: more chi square"
-  say "2: return to menu"
-  stop
-  heard "the menu after the result"
+  any_key_after_result
+  menu_after_result "1: more chi square" "2: return to menu"
   spoke "chi square is 0point79  "
   spoke ".p is point.373  "
   press 2
@@ -140,16 +134,10 @@ esac
 
 write_settings 2 2 1 0  # medium print, voice, colour
 start_listening
-start_program "$quilmor"
-find_window QUILMOR
-say_main_menu
-heard "the main menu"
+start_at_menu "$quilmor"
 "$analysis"
 say_main_menu
 heard "the main menu after the analysis"
-press space
-wait_for_end
-[ "$status" -eq 0 ] || fail "the space bar on the menu ended the program with exit code $status"
-heard "the end"
+space_to_end
 
 finish "QUILMOR $analysis end-to-end"

@@ -9,6 +9,7 @@ set -euo pipefail
 probe=$(realpath "$1")
 closer=$(realpath "$2")
 
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 said() { grep -qx -- "$1" out; }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers shared by the end-to-end tests, which run the programs in a real window under a
 # virtual X server (xvfb-run), type keys with xdotool, take screenshots with ImageMagick and
 # read what is spoken from a FIFO named VX. Sourced by each test script after
@@ -8,7 +9,7 @@ e2e_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 font_file=$e2e_dir/../data/pc-font-8x8.txt
 
 work=$(mktemp -d)
-cd "$work"
+cd "$work" || exit 1
 pid=     # the program under test
 reader=  # the reader of VX
 e2e_cleanup() {
@@ -166,6 +167,30 @@ heard() {  # WHAT, for the message
     show_transcripts
     give_up "the speech up to $1 is not as expected"
   fi
+}
+
+# After the program has ended: all it spoke is in the transcript once a mark that the test
+# sends after it has arrived there, so the whole transcript is compared, not just a part.
+heard_to_the_end() {  # WHAT, for the message
+  printf 'end of the program\n' >>expected
+  timeout 5 sh -c "printf 'end of the program\n' >VX" || give_up "cannot send the end mark to VX"
+  heard "$1"
+}
+
+# Starts QUILMOR and waits for its main menu to be shown and spoken.
+start_at_menu() {  # QUILMOR
+  start_program "$1"
+  find_window QUILMOR
+  say_main_menu
+  heard "the main menu"
+}
+# The space bar on the main menu: the credits, then the end with exit code 0, and nothing
+# more is spoken.
+space_to_end() {
+  press space
+  wait_for_end
+  [ "$status" -eq 0 ] || fail "the space bar on the main menu ended the program with exit code $status"
+  heard_to_the_end "the end"
 }
 
 # One utterance of the transcript is exactly these bytes (CR LF added).

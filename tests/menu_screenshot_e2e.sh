@@ -13,6 +13,7 @@
 set -euo pipefail
 quilmor=$(realpath "$1")
 menu_page_png=$(realpath "$2")
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 "$menu_page_png" 2 2 1 0 page.png || give_up "cannot draw the expected page"
@@ -38,18 +39,12 @@ check_window() {  # WIDTH HEIGHT
 
 write_settings 2 2 1 0  # medium print, voice, colour
 start_listening
-start_program "$quilmor"
-find_window QUILMOR
-say_main_menu
-heard "the main menu"
+start_at_menu "$quilmor"
 
 check_window 1024 768  # the whole desktop, no bars
 check_window 1000 576  # bars left and right
 check_window 640 700   # bars above and below
 
-press space
-wait_for_end
-[ "$status" -eq 0 ] || fail "the space bar on the menu ended the program with exit code $status"
-heard "the end"
+space_to_end
 
 finish "QUILMOR menu screenshot end-to-end"

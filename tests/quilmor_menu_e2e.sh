@@ -7,16 +7,14 @@
 set -euo pipefail
 quilmor=$(realpath "$1")
 closer=$(realpath "$2")
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 write_settings 2 2 1 0  # medium print, voice, colour
 start_listening
 
 # The menu, then the space bar: the credits, then the end.
-start_program "$quilmor"
-find_window QUILMOR
-say_main_menu
-heard "the main menu"
+start_at_menu "$quilmor"
 press space
 # The credits' first capitals, 16 by 32, in blue, green and red, while they are shown.
 credits() {
@@ -27,16 +25,13 @@ credits() {
 wait_for_screen 5 "the space bar did not show the credits" credits || true
 wait_for_end
 [ "$status" -eq 0 ] || fail "the space bar on the menu ended the program with exit code $status"
-heard "the end through the credits"
+heard_to_the_end "the end through the credits"
 
 # The menu again, in the same folder; then the window is closed.
-start_program "$quilmor"
-find_window QUILMOR
-say_main_menu
-heard "the main menu, a second time"
+start_at_menu "$quilmor"
 "$closer" "$wid" || give_up "cannot ask the window to close"
 wait_for_end
 [ "$status" -eq 0 ] || fail "closing the window at the menu ended the program with exit code $status"
-heard "the end by closing the window"
+heard_to_the_end "the end by closing the window"
 
 finish "QUILMOR menu end-to-end"

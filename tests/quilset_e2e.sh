@@ -8,6 +8,7 @@
 # Usage: quilset_e2e.sh QUILSET
 set -euo pipefail
 quilset=$(realpath "$1")
+# shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 start_listening
@@ -51,9 +52,6 @@ cmp -s QUILMOR.DAT <(printf ' 3             6 \r\n 1             0 \r\n') ||
 wait_for_screen 5 "the title is not shown in blue at large print" \
   expect_text "CLINICAL INFERENCE" 10 10 3 6 25 "${palette[1]}" || true
 
-press space
-wait_for_end
-[ "$status" -eq 0 ] || fail "the space bar on QUILMOR's menu ended it with exit code $status"
-heard "the end"
+space_to_end
 
 finish "QUILSET then QUILMOR end-to-end"
