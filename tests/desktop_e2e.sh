@@ -9,39 +9,9 @@ set -euo pipefail
 probe=$(realpath "$1")
 closer=$(realpath "$2")
 
-work=$(mktemp -d)
-cd "$work"
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  cd /
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-give_up() {
-  fail "$*"
-  echo "probe said:"
-  sed 's/^/  /' out err 2>/dev/null || true
-  exit 1
-}
-
-# Runs the command after the number until it succeeds, for at most that many seconds.
-wait_until() {
-  local deadline=$(($(date +%s%N) + $1 * 1000000000))
-  shift
-  until "$@"; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
-x() { timeout 10 xdotool "$@"; }
 said() { grep -qx -- "$1" out; }
 # All the bytes that the waits brought, in order, on one line.
 received() { sed -n 's/^keys //p' out | tr '\n' ' ' | sed 's/ $//'; }
@@ -49,61 +19,13 @@ received_is() { [ "$(received)" = "$1" ]; }
 geometry_is() { x getwindowgeometry "$wid" | grep -q "Geometry: $1\$"; }
 
 start_probe() {
-  "$probe" "$@" >out 2>err &
-  pid=$!
+  start_program "$probe" "$@"
   wait_until 10 said ready || give_up "the window did not open"
-  wid=$(x search --name '^QUILMOR$' | head -n 1)
-  [ -n "$wid" ] || give_up "no window titled QUILMOR"
-  x windowfocus --sync "$wid" || give_up "cannot focus the window"
+  find_window QUILMOR
 }
 
-# Waits up to 10 seconds for the probe to end; sets `status` to its exit code.
-wait_for_end() {
-  wait_until 10 eval '! kill -0 "$pid" 2>/dev/null' || give_up "the program did not end"
-  status=0
-  wait "$pid" || status=$?
-  pid=
-}
+# --- the screenshot --------------------------------------------------------------------------
 
-# --- the screenshot: pixels as RRGGBB --------------------------------------------------------
-
-shot_width=0
-shot_header=0
-shot_sample=1
-take_shot() {
-  timeout 10 import -silent -window "$wid" ppm:shot.ppm || return 1
-  local size maxval
-  size=$(head -n 2 shot.ppm | tail -n 1)
-  maxval=$(head -n 3 shot.ppm | tail -n 1)
-  shot_width=${size% *}
-  shot_header=$(head -n 3 shot.ppm | wc -c)
-  shot_sample=$((maxval > 255 ? 2 : 1))  # 16-bit samples: the high byte first
-}
-pixel() {
-  local offset=$((shot_header + ($2 * shot_width + $1) * 3 * shot_sample))
-  od -An -tu1 -v -j "$offset" -N $((3 * shot_sample)) shot.ppm |
-    awk -v s="$shot_sample" '{ for (i = 1; i <= NF; i += s) printf "%02X", $i }'
-}
-
-# The colours of the page, as the display mode shows colour numbers 0 to 15.
-palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA
-  555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
-
-# The checks of one screenshot, given the 4:3 area the page should fill (x y w h) and the
-# window's size; prints each mismatch and fails if there was one.
-mismatches=0
-expect_pixel() {  # NAME X Y RRGGBB
-  local got
-  got=$(pixel "$2" "$3")
-  if [ "$got" != "$4" ]; then
-    echo "  $1 at ($2, $3): $got, expected $4"
-    mismatches=$((mismatches + 1))
-  fi
-}
-# The window pixel at the centre of the block that page dot (X, Y) is scaled to.
-expect_dot() {  # NAME X Y RRGGBB
-  expect_pixel "$1" $((ox + (2 * $2 + 1) * dw / 1280)) $((oy + (2 * $3 + 1) * dh / 700)) "$4"
-}
 page_shows() {  # OX OY DW DH WINDOW_W WINDOW_H
   ox=$1 oy=$2 dw=$3 dh=$4
   local ww=$5 wh=$6 mid i
@@ -209,8 +131,4 @@ no_display() {  # MESSAGE [VARIABLE=VALUE ...]
 no_display "cannot start the video" SDL_VIDEODRIVER=x11
 [ -e /dev/dri ] || no_display "no display to open a window on"  # nor a console display to take
 
-if [ "$failures" -gt 0 ]; then
-  echo "desktop end-to-end: $failures check(s) failed"
-  exit 1
-fi
-echo "desktop end-to-end: all checks passed"
+finish "desktop end-to-end"

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# One analysis of QUILMOR as a user meets it, with voice on at medium print: from the main
+# menu's shifted key (no explanation) through every prompt, typed answer and echo to the
+# result and the after-result menu, back to the main menu, and the space bar to the credits
+# and the end with exit code 0. Every line spoken reaches the FIFO VX, byte for byte as
+# expected, the result line among them.
+# Usage: analysis_e2e.sh QUILMOR bayes|binomial|chi_square
+set -euo pipefail
+quilmor=$(realpath "$1")
+analysis=$2
+# shellcheck source=tests/e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+
+# A typed answer and its echo: the echo is said, then the block ends.
+answer() {  # TYPED ECHO
+  type_line "$1"
+  say "$2"
+  stop
+}
+# The result page's foot prompt, then a key that goes on.
+any_key_after_result() {
+  say "-anykey to continue-"
+  stop
+  heard "the result"
+  press Return
+}
+# The menu after a result: its lines, then the end of the block.
+menu_after_result() {  # CHOICES...
+  say "Select:"
+  local choice
+  for choice in "$@"; do say "$choice"; done
+  stop
+  heard "the menu after the result"
+}
+
+bayes() {
+  press exclam
+  say "Enter name of condition"
+  say "then press return."
+  heard "the condition prompt"
+  answer "anxiety" "anxiety"
+  say "Enter initial probability"
+  say "as decimal fraction"
+  say "and press return."
+  heard "the initial probability prompt"
+  answer ".3" " .3"
+  say "Enter diagnostic sign"
+  say "(test, symptom, etc.)"
+  say "and press return."
+  heard "the sign prompt"
+  answer "MMPI score" "MMPI score"
+  say "Enter sign probability if"
+  say "anxiety is the"
+  say "condition and"
+  say "press return."
+  heard "the prompt for the sign with the condition"
+  answer ".7" " .7"
+  say "Now enter probability if"
+  say "anxiety is not"
+  say "the condition and"
+  say "press return."
+  heard "the prompt for the sign without the condition"
+  answer ".5" " .5"
+  say "Considering prior and"
+  say "MMPI score"
+  say "The probability for"
+  say "anxiety is .38"
+  stop
+  any_key_after_result
+  menu_after_result "1: more diagnostic signs" "2: new analysis" "3: return to menu"
+  spoke "anxiety is point.38  "
+  press 3
+}
+
+binomial() {
+  press at
+  say "Enter number of trials"
+  say "and press return."
+  heard "the trials prompt"
+  answer "10" " 10"
+  say "Enter number"
+  say "of successes"
+  say "and press return."
+  heard "the successes prompt"
+  answer "8" " 8"
+  say "BINOMIAL EXPANSION"
+  say "Probability of 8"
+  say "successes in 10"
+  say "trials by chance"
+  say "is .05"  # 56/1024 = .0547 to two decimals
+  stop
+  any_key_after_result
+  menu_after_result "1: more binomial" "2: return to menu"
+  spoke "is point zero5  "
+  press 2
+}
+
+# The rows 10 20 and 30 40: the statistic 100 (10 * 40 - 20 * 30)^2 / (30 * 70 * 40 * 60)
+# = .7937, whose p-value for one degree of freedom is .3730.
+chi_square() {
+  press numbersign
+  say "Enter the two numbers"
+  say "for the top row (with"
+  say "space between) and then"
+  say "press return."
+  stop
+  heard "the top row prompt"
+  answer "10 20" "10 20"
+  say "Enter the two numbers"
+  say "for the 2nd row (with"
+  say "space between) and"
+  say "then press return."
+  stop
+  heard "the bottom row prompt"
+  answer "30 40" "30 40"
+  say "Chi Square Analysis"
+  say " 10 20"
+  say " 30 40"
+  say "chi square is 0.79"
+  stop
+  say "p is .373"
+  stop
+  any_key_after_result
+  menu_after_result "1: more chi square" "2: return to menu"
+  spoke "chi square is 0point79  "
+  spoke ".p is point.373  "
+  press 2
+}
+
+case $analysis in
+  bayes | binomial | chi_square) ;;
+  *) give_up "no analysis named $analysis" ;;
+esac
+
+write_settings 2 2 1 0  # medium print, voice, colour
+start_listening
+start_at_menu "$quilmor"
+"$analysis"
+say_main_menu
+heard "the main menu after the analysis"
+space_to_end
+
+finish "QUILMOR $analysis end-to-end"
