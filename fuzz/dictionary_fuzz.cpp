@@ -1,6 +1,7 @@
 // LoadDictionary on any QUIL.DIC, checked against a plain reading of the line rules, then
 // LookupWord of every entry's key, of every keyless line and of the empty word.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -29,20 +30,24 @@ std::vector<std::string> ExpectedEntries(std::string_view file) {
   return lines;
 }
 
-// The spoken form of the first entry whose key is the word, or the word itself.
-std::string ExpectedLookup(const std::vector<std::string>& entries, const std::string& word) {
+// Each key with the spoken form of the first entry that has it.
+std::unordered_map<std::string, std::string> FirstSpokenForms(const std::vector<std::string>& entries) {
+  std::unordered_map<std::string, std::string> forms;
   for (const std::string& entry : entries) {
     const std::size_t blank = entry.find(' ');
-    if (blank != std::string::npos && entry.compare(0, blank, word) == 0)
-      return entry.substr(blank + 1);
+    if (blank != std::string::npos) forms.try_emplace(entry.substr(0, blank), entry.substr(blank + 1));
   }
-  return word;
+  return forms;
 }
 
-void CheckLookup(const Dictionary& dictionary, const std::string& word) {
+// The word becomes the first matching entry's spoken form; the empty word and a word that
+// is no key stay as they are.
+void CheckLookup(const Dictionary& dictionary, const std::unordered_map<std::string, std::string>& forms,
+                 const std::string& word) {
+  const auto form = forms.find(word);
   std::string looked = word;
   LookupWord(dictionary, looked);
-  FuzzCheck(looked == (word.empty() ? word : ExpectedLookup(dictionary.entries, word)),
+  FuzzCheck(looked == (word.empty() || form == forms.end() ? word : form->second),
             "LookupWord did not give the first matching entry's spoken form");
 }
 
@@ -56,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadDictionary(FuzzFiles(), dictionary);
   FuzzCheck(dictionary.entries == ExpectedEntries(file), "the entries differ from the file's lines");
 
-  CheckLookup(dictionary, "");
-  for (const std::string& entry : dictionary.entries) CheckLookup(dictionary, entry.substr(0, entry.find(' ')));
+  const auto forms = FirstSpokenForms(dictionary.entries);
+  CheckLookup(dictionary, forms, "");
+  for (const std::string& entry : dictionary.entries) CheckLookup(dictionary, forms, entry.substr(0, entry.find(' ')));
   return 0;
 }
