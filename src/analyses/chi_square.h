@@ -25,11 +25,19 @@ struct ChiSquareState {
   bool countOutOfRange = false;  // a typed number did not fit -32768 to 32767
 };
 
-// Splits a typed row at its first space into firstNumber and secondNumber.
+// Splits a typed row at its first space into firstNumber and secondNumber, each the nearest
+// whole number (halves to even); a number that does not fit 16 bits gives 0 and sets
+// countOutOfRange.
 void ParseRow(ChiSquareState& chi, std::string_view line);
+// The statistic of the four cells, with the continuity correction when a cell is below 10,
+// and its p-value.
 void ComputeChiSquare(ChiSquareTable& table);
 double ChiSquarePValue(double x);
 
 // The dialogue's entries from the main menu.
 Next ChiSquareIntro(Quilmor& q);
 Next AskTopRow(Quilmor& q);
+// The steps after the top row.
+Next AskBottomRow(Quilmor& q);
+Next ChiSquareResult(Quilmor& q);
+Next ChiSquareNextMenu(Quilmor& q);

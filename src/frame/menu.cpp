@@ -3,6 +3,7 @@
 #include <array>
 
 #include "analyses/binomial.h"
+#include "analyses/chi_square.h"
 #include "display/line_output.h"
 #include "frame/quilmor.h"
 
@@ -19,6 +20,8 @@ constexpr std::array kMenuChoices = {
     MenuChoice{kSpaceBar, ExitScreen},
     MenuChoice{50, BinomialIntro},
     MenuChoice{64, AskTrials},
+    MenuChoice{51, ChiSquareIntro},
+    MenuChoice{35, AskTopRow},
 };
 
 constexpr std::array<const char*, 3> kCreditLines = {"Clinical Inference", "Talking Large Print", "Open Source Edition"};

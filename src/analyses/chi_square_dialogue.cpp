@@ -1,0 +1,167 @@
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "analyses/chi_square.h"
+#include "display/line_output.h"
+#include "frame/menu.h"
+#include "frame/quilmor.h"
+#include "numtext/mask.h"
+#include "numtext/number_text.h"
+#include "numtext/prompt_input.h"
+
+namespace {
+
+using PageLines = std::span<const char* const>;
+template <std::size_t N>
+using Lines = std::array<const char*, N>;
+
+constexpr std::int16_t kMoreChiSquareKey = 49;  // "1"
+constexpr std::int16_t kReturnToMenuKey = 50;   // "2"
+
+constexpr std::array<Lines<6>, 4> kIntroPages = {
+    Lines<6>{"Chi square is useful", "in analysis when traits", "or other variables can", "be classified into",
+              "independent categories", "by the clinician."},
+    Lines<6>{"For example, an adult", "group could be compared", "to an adolescent group", "in regard to beliefs",
+              "about the value of", "family counseling."},
+    Lines<6>{"This is a 2 by 2 chi", "square. You have two", "rows (usually groups)", "& two columns (perhaps",
+              "the variables classified", "as high or low)."},
+    Lines<6>{"You first enter the two", "variables in the top", "row (with space between", "them) and then enter the",
+              "two variables in the", "bottom row."},
+};
+
+constexpr Lines<4> kTopRowLines = {"Enter the two numbers", "for the top row (with", "space between) and then",
+                                    "press return."};
+constexpr Lines<4> kBottomRowLines = {"Enter the two numbers", "for the 2nd row (with", "space between) and",
+                                       "then press return."};
+
+// NewPage with the cursor at the left margin and the given height.
+void StartPage(Quilmor& q, std::int16_t y) {
+  NewPage(q.platform);
+  q.page.cursorX = 10;
+  q.page.cursorY = y;
+}
+
+void SayLines(Quilmor& q, PageLines lines) {
+  for (const char* line : lines) {
+    SayLine(q, line);
+    NextLine(q.page);
+  }
+}
+
+void SkipLine(PageState& page) { page.cursorY = static_cast<std::int16_t>(page.cursorY + page.lineHeight); }
+
+// An entry page: the prompt lines below an empty first line, an empty line, the typed line
+// echoed as typed, then split into firstNumber and secondNumber.
+void EnterRow(Quilmor& q, PageLines lines) {
+  StartPage(q, static_cast<std::int16_t>(10 + q.page.lineHeight));
+  SayLines(q, lines);
+  SpeakStop(q);
+  SkipLine(q.page);
+  const std::string typed = PromptInputText(q.platform);
+  SayLine(q, typed);
+  NextLine(q.page);
+  SpeakStop(q);
+  Pause(q);
+  ParseRow(q.chiSquare, typed);
+}
+
+// A page that refuses the table; any key but the space bar asks for it again.
+Next RefuseTable(Quilmor& q, PageLines lines) {
+  StartPage(q, 10);
+  SayLines(q, lines);
+  if (Leave leave = WaitAnyKey(q)) return *leave;
+  return {AskTopRow};
+}
+
+constexpr Lines<2> kCountRangeLines = {"EACH COUNT MUST BE FROM", "0 TO 32767.  TRY AGAIN."};
+constexpr Lines<2> kZeroTotalLines = {"A ROW OR COLUMN TOTAL", "IS 0.  TRY AGAIN."};
+constexpr Lines<3> kNextMenuLines = {"Select:", "1: more chi square", "2: return to menu"};
+
+Next CountRangeError(Quilmor& q) { return RefuseTable(q, kCountRangeLines); }
+Next ZeroTotalError(Quilmor& q) { return RefuseTable(q, kZeroTotalLines); }
+
+bool HasNegativeCell(const ChiSquareTable& t) { return t.a < 0 || t.b < 0 || t.c < 0 || t.d < 0; }
+
+// With no negative cell, a row or column total is 0 only when both its cells are.
+bool HasZeroTotal(const ChiSquareTable& t) {
+  return t.a + t.b == 0 || t.c + t.d == 0 || t.a + t.c == 0 || t.b + t.d == 0;
+}
+
+// The statistic as "###.##" without its leading blanks.
+std::string ChiText(double chiSquare) {
+  std::string text = FormatMask(NumberText(chiSquare), "###.##");
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+}  // namespace
+
+Next ChiSquareIntro(Quilmor& q) {
+  for (std::size_t page = 0; page < kIntroPages.size(); ++page) {
+    StartPage(q, 10);
+    SayLines(q, kIntroPages[page]);
+    if (page > 0) SpeakStop(q);  // the first page leaves its stop to the foot prompt
+    const bool lastPage = page + 1 == kIntroPages.size();
+    if (Leave leave = lastPage ? WaitKeyOrMenu(q) : WaitAnyKey(q)) return *leave;
+  }
+  return {AskTopRow};
+}
+
+Next AskTopRow(Quilmor& q) {
+  ChiSquareState& chi = q.chiSquare;
+  chi.countOutOfRange = false;  // a new table begins
+  EnterRow(q, kTopRowLines);
+  chi.table.a = chi.firstNumber;
+  chi.table.b = chi.secondNumber;
+  return {AskBottomRow};
+}
+
+Next AskBottomRow(Quilmor& q) {
+  ChiSquareState& chi = q.chiSquare;
+  EnterRow(q, kBottomRowLines);
+  chi.table.c = chi.firstNumber;
+  chi.table.d = chi.secondNumber;
+  if (chi.countOutOfRange || HasNegativeCell(chi.table)) return {CountRangeError};
+  if (HasZeroTotal(chi.table)) return {ZeroTotalError};
+  ComputeChiSquare(chi.table);
+  return {ChiSquareResult};
+}
+
+Next ChiSquareResult(Quilmor& q) {
+  PageState& page = q.page;
+  const ChiSquareTable& t = q.chiSquare.table;
+  UseBlueInk(page);
+  StartPage(q, 10);
+  SayLine(q, "Chi Square Analysis");
+  NextLine(page);
+  page.inkColour = 15;
+  SayLine(q, NumberText(t.a) + NumberText(t.b));
+  NextLine(page);
+  SayLine(q, NumberText(t.c) + NumberText(t.d));
+  NextLine(page);
+  const std::string chiText = ChiText(t.chiSquare);
+  UseRedInk(page);
+  SkipLine(page);
+  SayLine(q, "chi square is " + chiText);
+  NextLine(page);
+  SpeakStop(q);
+  SayLine(q, "p is " + FormatMask(NumberText(t.pValue), ".###"));
+  NextLine(page);
+  SpeakStop(q);
+  page.inkColour = 15;
+  if (Leave leave = WaitAnyKey(q)) return *leave;
+  return {ChiSquareNextMenu};
+}
+
+Next ChiSquareNextMenu(Quilmor& q) {
+  StartPage(q, 10);
+  SayLines(q, kNextMenuLines);
+  SpeakStop(q);
+  for (;;) {
+    const std::int16_t key = WaitForKey(q.platform);
+    if (key == kMoreChiSquareKey) return {AskTopRow};
+    if (key == kReturnToMenuKey) return {MainMenu};
+  }
+}
