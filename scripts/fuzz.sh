@@ -29,9 +29,11 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 
 work="$(mktemp -d /tmp/quil-fuzz-run-XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-# The harnesses write their input to a file per run: in memory when /dev/shm allows it.
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+# The harnesses write their input to a file per run: in memory when /dev/shm allows it. A
+# harness that stops on a fault leaves its folder there; it goes with this one.
+files="$(mktemp -d /dev/shm/quil-fuzz-files-XXXXXX 2>/dev/null || mktemp -d "$work/files-XXXXXX")"
+trap 'rm -rf "$work" "$files"' EXIT
+export TMPDIR="$files"
 symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
 if [ -x "$symbolizer" ]; then export ASAN_SYMBOLIZER_PATH="$symbolizer"; fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=0"
