@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libespeak-ng-dev espeak-ng-data libpng-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libx11-dev clang
+  libclang-rt-14-dev llvm-14
 )
 
 missing=()
