@@ -14,8 +14,16 @@ stage() {
   return $status
 }
 
+# The test runs' own summaries, added up for the closing line.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+summarised() { "$@" 2>&1 | tee -a "$log"; }
+
 stage "dependencies" bash scripts/install-deps.sh
 stage "build" bash scripts/build.sh -DQUIL_WERROR=ON
-stage "tests" ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
-stage "tests under sanitizers" bash scripts/sanitize.sh
+stage "tests" summarised ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
+stage "tests under sanitizers" summarised bash scripts/sanitize.sh
 stage "fuzzing" bash scripts/fuzz.sh
+
+sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$log" |
+  awk '{ failed += $1; total += $2 } END { printf "tests: %d passed, %d failed\n", total - failed, failed }'
