@@ -20,17 +20,9 @@ if [ -z "${QUIL_MEASURE_DISPLAY:-}" ]; then
   exec env QUIL_MEASURE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$program" "$runs"
 fi
 
-work=$(mktemp -d)
-cd "$work"
-pid=
-reader=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fi
-  if [ -n "$reader" ]; then kill "$reader" 2>/dev/null || true; fi
-  cd /
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# A fresh temporary folder as the current directory, removed at the end with the program
+# and the reader of VX killed: the end-to-end tests' own set-up.
+source "$here/../tests/e2e_lib.sh"
 
 die() {
   echo "measure_program: $*" >&2
