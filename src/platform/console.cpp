@@ -32,16 +32,15 @@ void EraseLastEcho(Platform& platform) {
   PaintCell(platform.canvas, cursor, ' ');
 }
 
-// The next byte of input, waiting without spinning until there is one.
-std::uint8_t NextByte(Platform& platform) {
+}  // namespace
+
+std::uint8_t WaitConsoleByte(Platform& platform) {
   for (;;) {
     int b = platform.ReadConsoleByte();
     if (b >= 0) return static_cast<std::uint8_t>(b);
     platform.WaitForInput();
   }
 }
-
-}  // namespace
 
 void ConsoleWrite(Platform& platform, std::uint8_t code) {
   ConsoleCursor& cursor = platform.console;
@@ -62,9 +61,9 @@ void ConsoleWrite(Platform& platform, std::uint8_t code) {
 std::string ConsoleReadLine(Platform& platform, int maxChars) {
   std::string line;
   for (;;) {
-    std::uint8_t b = NextByte(platform);
+    std::uint8_t b = WaitConsoleByte(platform);
     if (b == 0) {  // an extended key: its scan code follows and means nothing here
-      NextByte(platform);
+      WaitConsoleByte(platform);
     } else if (b == '\r') {
       ConsoleWrite(platform, '\r');
       return line;

@@ -10,6 +10,9 @@
 inline constexpr int kConsoleColumns = 80;
 inline constexpr int kConsoleRows = 25;
 
+// The next byte of direct console input, waiting without spinning until there is one.
+std::uint8_t WaitConsoleByte(Platform& platform);
+
 // Writes one byte at the text cursor: CR returns to column 0, LF moves down a row,
 // Backspace moves left; any other byte paints its 8 by 14 cell and moves right.
 void ConsoleWrite(Platform& platform, std::uint8_t code);

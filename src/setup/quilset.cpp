@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "platform/console.h"
 #include "speech/speech_device.h"
 
 namespace {
@@ -35,14 +36,6 @@ void MenuPage(Quilset& q, std::initializer_list<std::string_view> lines, bool sp
   if (spoken) SpeakEndMark(q);
 }
 
-int NextByte(Platform& platform) {
-  for (;;) {
-    int b = platform.ReadConsoleByte();
-    if (b >= 0) return b;
-    platform.WaitForInput();
-  }
-}
-
 }  // namespace
 
 void SetupLine(Quilset& q, std::string_view text) {
@@ -66,9 +59,9 @@ void SpeakEndMark(Quilset& q) {
 }
 
 int WaitSetupKey(Platform& platform) {
-  int b = NextByte(platform);
+  int b = WaitConsoleByte(platform);
   if (b != 0) return b;
-  return -NextByte(platform);
+  return -WaitConsoleByte(platform);
 }
 
 void TitlePage(Quilset& q) {
