@@ -78,9 +78,17 @@ keys=(b shift+2 shift+3 Return KP_Enter Escape BackSpace Tab shift+Tab F1 F10 F1
 expected="98 64 35 13 13 27 8 9 0 15 0 59 0 68 0 133 0 134 0 72 0 80 0 75 0 77 0 71 0 79 0 73 0 81"
 expected+=" 0 82 0 83 0 72 1 26 3 0 16 0 50 0 120"
 x key "${keys[@]}"
-x type 'é'
-expected+=" 130"
 wait_until 5 received_is "$expected" || fail "keys: $(received)
+expected: $expected"
+# xdotool types a character outside the keyboard map by mapping a spare key for a moment;
+# on a loaded machine the key can come after the map is put back, and X delivers nothing.
+# So the character is typed again when nothing came, and it must then arrive exactly once.
+expected+=" 130"
+for attempt in 1 2 3; do
+  x type 'é'
+  wait_until 2 received_is "$expected" && break
+done
+received_is "$expected" || fail "typed é: $(received)
 expected: $expected"
 
 # Waiting for a key must not spin.
