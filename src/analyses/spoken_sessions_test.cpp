@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/speech_wording.h"
-#include "platform/test_platform.h"
+#include "platform/test/test_platform.h"
 #include "setup/quilset.h"
 #include "speech/speech.h"
 #include "testing/harness.h"
