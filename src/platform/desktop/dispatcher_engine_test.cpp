@@ -1,0 +1,310 @@
+#include "platform/desktop/dispatcher_engine.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/pc_charset.h"
+#include "platform/speech_wording.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+namespace fs = std::filesystem;
+
+// A call that must not wait for the server returns well within this.
+constexpr auto kAtOnce = milliseconds(100);
+// What the server does (the output module runs a shell per message) arrives within this.
+constexpr auto kArrival = std::chrono::seconds(5);
+
+struct Message {
+  int rate = 0;
+  int pitch = 0;
+  std::string text;
+  bool operator==(const Message&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Message& m) {
+  return out << "{rate " << m.rate << ", pitch " << m.pitch << ", \"" << m.text << "\"}";
+}
+
+// Polls `done` every 20 ms until it holds or `bound` has passed.
+bool WaitUntil(const std::function<bool()>& done, Clock::duration bound = kArrival) {
+  for (auto deadline = Clock::now() + bound; !done();) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
+}
+
+template <typename F>
+Clock::duration TimeOf(F&& f) {
+  auto start = Clock::now();
+  f();
+  return Clock::now() - start;
+}
+
+// A real Speech Dispatcher server in a fresh folder, whose output module writes each message
+// to a file (tests/speech_server.sh); the engine finds it through SPEECHD_ADDRESS.
+class DispatcherEngineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "dispatcher_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    socket_ = folder_ / "run/speech-dispatcher/speechd.sock";
+    setenv("SPEECHD_ADDRESS", ("unix_socket:" + socket_.string()).c_str(), 1);
+  }
+  void TearDown() override {
+    engine_.reset();
+    Server("stop " + folder_.string() + " KILL");
+    unsetenv("SPEECHD_ADDRESS");
+    fs::remove_all(folder_);
+  }
+
+  static void Server(const std::string& arguments) {
+    std::string command = "bash " QUIL_SPEECH_SERVER " " + arguments;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  // Each message "speaks" for `seconds`; `rate` is the listener's own rate on the server.
+  void StartServer(const char* seconds = "0.05", int rate = 0) {
+    Server("start " + folder_.string() + " " + seconds + " " + std::to_string(rate));
+  }
+  void StopServer(const char* signal) { Server("stop " + folder_.string() + " " + signal); }
+  // Stops or continues the server without ending it.
+  void Signal(const char* signal) {
+    std::ifstream pidFile(folder_ / "pid");
+    int pid = 0;
+    ASSERT_TRUE(pidFile >> pid);
+    ASSERT_EQ(std::system(("kill -" + std::string(signal) + " " + std::to_string(pid)).c_str()), 0);
+  }
+
+  DispatcherEngine& Engine(const SpeechPreferences& preferences = {}) {
+    engine_ = std::make_unique<DispatcherEngine>(preferences);
+    return *engine_;
+  }
+
+  // The messages the output module has received so far.
+  std::vector<Message> Received() const {
+    std::vector<Message> messages;
+    std::ifstream in(folder_ / "capture");
+    Message m;
+    while (in >> m.rate >> m.pitch && std::getline(in.ignore(1), m.text)) messages.push_back(m);
+    return messages;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const Message& m : Received()) texts.push_back(m.text);
+    return texts;
+  }
+  bool ReceivedCount(size_t count) const { return Received().size() >= count; }
+  // Waits for `count` messages and returns them.
+  std::vector<Message> Await(size_t count) {
+    EXPECT_TRUE(WaitUntil([&] { return ReceivedCount(count); })) << "messages so far: " << Received().size();
+    return Received();
+  }
+
+  fs::path folder_;
+  fs::path socket_;
+  std::unique_ptr<DispatcherEngine> engine_;
+};
+
+// Lines as the program sends them to VX, and the listener wording the server must receive.
+TEST_F(DispatcherEngineTest, EachUtteranceArrivesWholeAsOneMessageInOrder) {
+  StartServer();
+  const char* lines[] = {
+      "clinical inference  ",
+      ".1 bayesian inference  ",
+      "for anxiety of point.38.  ",
+      "probability of-point zero5  ",
+      "successes in 1point23456789012346d+20  ",
+      ".p is %1point zero zero0  ",
+      "(test, symptom, etcpoint)  ",
+      "likelihood & test score: it's \"30%\"  ",
+      "-anykey continue: space bar menu-  ",
+  };
+  std::vector<std::string> expected;
+  DispatcherEngine& engine = Engine();
+  for (const char* line : lines) {
+    std::string wording = PcToUtf8(SpokenWording(line));
+    expected.push_back(wording);
+    EXPECT_LT(TimeOf([&] { EXPECT_TRUE(engine.Say(wording)); }), kAtOnce) << line;
+  }
+  Await(expected.size());
+  EXPECT_EQ(Texts(), expected);
+  EXPECT_TRUE(engine.Connected());
+  // The listener's own rate and pitch hold when the preferences keep the defaults.
+  for (const Message& m : Received()) EXPECT_EQ(m.rate, 0) << m;
+}
+
+TEST_F(DispatcherEngineTest, TextsStartingWithTheProtocolsEndMarkArriveAsText) {
+  StartServer();
+  // A lone "." ends a message's data in the protocol; the texts must not end theirs early.
+  const std::vector<std::string> texts = {".", "..", ".5 of them", "...", "last"};
+  DispatcherEngine& engine = Engine();
+  for (const std::string& text : texts) EXPECT_TRUE(engine.Say(text));
+  Await(texts.size());
+  EXPECT_EQ(Texts(), texts);
+  EXPECT_TRUE(engine.Connected());
+}
+
+TEST_F(DispatcherEngineTest, SilenceCancelsWhatIsSaidAndEverythingQueued) {
+  StartServer("0.5");  // each message takes half a second
+  DispatcherEngine& engine = Engine();
+  for (const char* text : {"first", "second", "third", "fourth"}) engine.Say(text);
+  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
+  EXPECT_LT(TimeOf([&] { engine.Silence(); }), kAtOnce);
+  engine.Say("after");
+  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(2); }));
+  std::this_thread::sleep_for(milliseconds(600));  // the rest, had it been kept, would be here now
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"first", "after"}));
+}
+
+TEST_F(DispatcherEngineTest, SilenceBeforeAnythingIsSaidChangesNothing) {
+  StartServer();
+  DispatcherEngine& engine = Engine();
+  engine.Silence();
+  engine.Silence();
+  EXPECT_TRUE(engine.Say("spoken"));
+  EXPECT_EQ(Await(1).front().text, "spoken");
+}
+
+TEST_F(DispatcherEngineTest, RatesOfTheKeysArriveAcrossTheServersWholeRangeAndAreKept) {
+  StartServer("0.05", 30);  // the listener's own rate on the server is 30
+  DispatcherEngine& engine = Engine();
+  engine.Say("own rate");
+  std::vector<int> wpm;
+  for (int rate = kSlowestRate;; rate = NextRate(rate, true)) {
+    wpm.push_back(rate);
+    engine.SetRate(rate);
+    engine.Say(std::to_string(rate));
+    if (rate == kFastestRate) break;
+  }
+  engine.SetRate(SpeechPreferences{}.rate);
+  engine.Say("default");
+  std::vector<Message> got = Await(wpm.size() + 2);
+  ASSERT_EQ(got.size(), wpm.size() + 2);
+  EXPECT_EQ(got.front(), (Message{30, 0, "own rate"}));
+  EXPECT_EQ(got[1].rate, -100);
+  EXPECT_EQ(got[wpm.size()].rate, 100);
+  for (size_t i = 2; i <= wpm.size(); ++i) EXPECT_GT(got[i].rate, got[i - 1].rate) << got[i];
+  EXPECT_EQ(got.back(), (Message{0, 0, "default"}));
+}
+
+TEST_F(DispatcherEngineTest, RateAndPitchOfThePreferencesHoldFromTheFirstMessage) {
+  StartServer("0.05", 30);
+  SpeechPreferences preferences;
+  preferences.rate = kFastestRate;
+  preferences.pitch = kHighestPitch;
+  DispatcherEngine& engine = Engine(preferences);
+  engine.Say("fast and high");
+  EXPECT_EQ(Await(1).front(), (Message{100, 100, "fast and high"}));
+}
+
+TEST_F(DispatcherEngineTest, WithoutAServerNothingIsStartedAndEveryCallReturnsAtOnce) {
+  DispatcherEngine& engine = Engine();
+  EXPECT_FALSE(DispatcherListening());
+  EXPECT_LT(TimeOf([&] { EXPECT_FALSE(engine.Say("nobody")); }), kAtOnce);
+  EXPECT_LT(TimeOf([&] {
+              engine.Silence();
+              engine.SetRate(kFastestRate);
+            }),
+            kAtOnce);
+  EXPECT_FALSE(engine.Connected());
+  std::this_thread::sleep_for(milliseconds(300));
+  EXPECT_FALSE(fs::exists(socket_)) << "a server was started";
+  EXPECT_FALSE(fs::exists(folder_ / "run")) << "a server was started";
+}
+
+TEST_F(DispatcherEngineTest, ASocketLeftBehindOrAFileInItsPlaceIsNoServer) {
+  StartServer();
+  StopServer("KILL");  // a crashed server leaves its socket
+  ASSERT_TRUE(fs::is_socket(socket_));
+  EXPECT_FALSE(DispatcherListening());
+  EXPECT_FALSE(Engine().Say("nobody"));
+
+  fs::remove(socket_);
+  std::ofstream(socket_) << "not a socket";
+  EXPECT_FALSE(DispatcherListening());
+  EXPECT_FALSE(Engine().Say("nobody"));
+}
+
+TEST_F(DispatcherEngineTest, AServerKilledMidSessionPassesOneUtteranceOverAndNothingWaits) {
+  StartServer();
+  DispatcherEngine& engine = Engine();
+  engine.Say("before");
+  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
+  StopServer("KILL");
+
+  // The loss is met by the next utterance, which is passed over.
+  EXPECT_LT(TimeOf([&] { engine.Say("lost"); }), kAtOnce);
+  EXPECT_TRUE(WaitUntil([&] { return !engine.Connected(); }, milliseconds(500)));
+  // From then on the engine says at once that it cannot speak, and the caller speaks instead.
+  EXPECT_LT(TimeOf([&] {
+              EXPECT_FALSE(engine.Say("elsewhere"));
+              engine.Silence();
+              engine.SetRate(kSlowestRate);
+            }),
+            kAtOnce);
+  EXPECT_LT(TimeOf([&] { engine_.reset(); }), kAtOnce);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"before"});
+}
+
+TEST_F(DispatcherEngineTest, AServerBackAgainIsUsedFromTheNextLineWithTheRateKept) {
+  StartServer();
+  DispatcherEngine& engine = Engine();
+  engine.SetRate(kFastestRate);
+  engine.Say("before");
+  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
+  StopServer("TERM");
+  engine.Say("lost");
+  ASSERT_TRUE(WaitUntil([&] { return !engine.Connected(); }, milliseconds(500)));
+  EXPECT_FALSE(engine.Say("elsewhere"));
+
+  StartServer();  // a fresh capture file
+  EXPECT_TRUE(engine.Say("again"));
+  EXPECT_EQ(Await(1).front(), (Message{100, 0, "again"}));
+  EXPECT_TRUE(engine.Connected());
+}
+
+TEST_F(DispatcherEngineTest, AServerThatStopsAnsweringHoldsNothingForLongerThanTheBound) {
+  StartServer();
+  DispatcherEngine& engine = Engine();
+  engine.Say("before");
+  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
+  Signal("STOP");
+  // The utterances meet a server that takes nothing; the calls still return at once, and once
+  // the server has been silent past the bound the engine says it cannot speak.
+  EXPECT_LT(TimeOf([&] { engine.Say("unheard"); }), kAtOnce);
+  EXPECT_TRUE(WaitUntil([&] {
+    bool refused = false;
+    EXPECT_LT(TimeOf([&] { refused = !engine.Say("elsewhere"); }), kAtOnce);
+    return refused;
+  }, std::chrono::seconds(3)));
+  EXPECT_FALSE(engine.Connected());
+  EXPECT_LT(TimeOf([&] { engine.Silence(); }), kAtOnce);
+  EXPECT_LT(TimeOf([&] { engine_.reset(); }), std::chrono::seconds(2));
+  Signal("CONT");
+}
+
+// The library's own default address: the socket in $XDG_RUNTIME_DIR.
+TEST_F(DispatcherEngineTest, TheServerIsFoundInTheRuntimeFolderWithoutAnAddressGiven) {
+  StartServer();
+  unsetenv("SPEECHD_ADDRESS");
+  setenv("XDG_RUNTIME_DIR", (folder_ / "run").c_str(), 1);
+  EXPECT_TRUE(DispatcherListening());
+  EXPECT_TRUE(Engine().Say("found"));
+  EXPECT_EQ(Await(1).front().text, "found");
+}
+
+}  // namespace
