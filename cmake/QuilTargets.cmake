@@ -15,6 +15,9 @@ endfunction()
 
 # quil_test(NAME SOURCES ... [LIBS ...] [LABELS ...]): a GoogleTest program registered with CTest.
 function(quil_test name)
+  if(EMSCRIPTEN)
+    return()  # the browser build has no test programs of its own
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
@@ -29,6 +32,9 @@ endfunction()
 
 # quil_benchmark(NAME SOURCES ... [LIBS ...]): a Google Benchmark program; it prints figures and gates nothing.
 function(quil_benchmark name)
+  if(EMSCRIPTEN)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
