@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "analyses/binomial.h"
-#include "analyses/chi_square.h"
+#include "analyses/binomial_dialogue.h"
+#include "analyses/chi_square_dialogue.h"
 #include "display/page.h"
 #include "frame/menu.h"
 #include "frame/quilmor.h"

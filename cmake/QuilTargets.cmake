@@ -14,9 +14,10 @@ function(quil_test_folders target)
 endfunction()
 
 # quil_test(NAME SOURCES ... [LIBS ...] [LABELS ...]): a GoogleTest program registered with CTest.
+# Nothing is built when BUILD_TESTING is off.
 function(quil_test name)
-  if(EMSCRIPTEN)
-    return()  # the browser build has no test programs of its own
+  if(NOT BUILD_TESTING)
+    return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -32,7 +33,7 @@ endfunction()
 
 # quil_benchmark(NAME SOURCES ... [LIBS ...]): a Google Benchmark program; it prints figures and gates nothing.
 function(quil_benchmark name)
-  if(EMSCRIPTEN)
+  if(NOT BUILD_TESTING)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

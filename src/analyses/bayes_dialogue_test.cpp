@@ -290,7 +290,8 @@ TEST(CheckProbability, AcceptsZeroToTheSinglePrecisionCeilingAndRepeatsOnlyTheRe
         EXPECT_EQ(next.run, prompt.next);
         continue;
       }
-      EXPECT_EQ(next.run, prompt.step);
+      // The refusal is a step of its own, which leads back to the refusing prompt.
+      EXPECT_EQ(next.run(d.q()).run, prompt.step);
       EXPECT_EQ(d.Rows(0, 3), (std::vector<std::string>{"THE PROBABILITY MUST BE", "BETWEEN .00 AND .99.", ""}))
           << d.Page("bayes-probability-error");
       EXPECT_EQ(d.Foot(), "-anykey to continue-");
@@ -308,7 +309,7 @@ TEST(CheckProbability, TheCeilingIsTheWidenedSinglePrecisionValue) {
 TEST(CheckProbability, ErrorPageIsSpokenAfterTheEchoStop) {
   Dialogue d(kMedium);
   d.Type("1\rx");
-  AskPrior(d.q());
+  AskPrior(d.q()).run(d.q());
   EXPECT_EQ(d.SpokenFrom(3),
             (Utterances{"1  \r\n", ".\r\n", ".the probability must be  \r\n",
                         "between point zero zero and point.99.  \r\n", "-anykey to continue-  \r\n", ".\r\n"}));
@@ -457,7 +458,7 @@ TEST(BayesNextMenu, IgnoresOtherKeysThenActsOnOneTwoOrThree) {
     d.h.platform.PressExtended(72);
     d.h.platform.PressExtended(59);
     d.h.platform.PressKey(static_cast<std::uint8_t>(choice.key));
-    EXPECT_EQ(BayesNextMenu(d.q()).run, choice.step) << choice.key;
+    EXPECT_EQ(StepOf(BayesNextMenu(d.q())), choice.step) << choice.key;
     EXPECT_EQ(d.bayes().signCount, choice.signCount);
     EXPECT_EQ(d.h.Spoken().size(), 5u);  // the page was spoken once, not again for the ignored keys
     EXPECT_EQ(d.bayes().prior, .3);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analyses/binomial.h"
+#include "analyses/binomial_dialogue.h"
 #include "testing/harness.h"
 #include "testing/screen.h"
 

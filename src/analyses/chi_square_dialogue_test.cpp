@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "analyses/chi_square.h"
+#include "analyses/chi_square_dialogue.h"
 #include "testing/harness.h"
 #include "testing/screen.h"
 

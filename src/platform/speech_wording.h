@@ -22,5 +22,3 @@ bool IsBlockEnd(std::string_view received);
 // - control bytes (CR, LF, NUL, ...) become blanks; words are joined by single blanks.
 std::string SpokenWording(std::string_view received);
 
-// Decodes the PC character set (code page 437) to UTF-8; control bytes become blanks.
-std::string PcToUtf8(std::string_view text);

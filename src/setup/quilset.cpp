@@ -135,7 +135,7 @@ void WriteSettings(Quilset& q) {
   const int size = static_cast<int>(text.size());
   const bool written = files.Write(handle, text.data(), size) == size;
   files.Close(handle);
-  if (!written || !files.Replace(kSettingsTempName, kSettingsFileName)) files.Remove(kSettingsTempName);
+  if (!written || !files.Replace(kSettingsTempName, kSettingsFile)) files.Remove(kSettingsTempName);
 }
 
 void StuffKeys(Platform& platform, std::string_view text) {

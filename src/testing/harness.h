@@ -8,7 +8,7 @@
 
 #include "frame/menu.h"
 #include "frame/quilmor.h"
-#include "platform/test_platform.h"
+#include "platform/test/test_platform.h"
 
 // Settings file texts as the setup program writes them.
 inline constexpr const char* kSmallPrint = " 1             1 \r\n 0             0 \r\n";

@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/desktop/keyboard.h"
+#include "platform/pc_charset.h"
 #include "platform/posix_files.h"
 #include "platform/speech_wording.h"
 #include "platform/web/page_text.h"

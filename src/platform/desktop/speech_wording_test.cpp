@@ -1,3 +1,4 @@
+#include "platform/pc_charset.h"
 #include "platform/speech_wording.h"
 
 #include <espeak-ng/speak_lib.h>
