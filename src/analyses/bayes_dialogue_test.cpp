@@ -357,7 +357,7 @@ struct NoResultCase {
   const char* resultLine;  // after .7 and .5 are typed for the same sign
 };
 
-const NoResultCase kNoResultCases[] = {{".3", "0", "anxiety is .38"}, {"0", ".5", "anxiety is %00"}};
+const NoResultCase kNoResultCases[] = {{".3", "0", "anxiety is .38"}, {"0", ".5", "anxiety is %0.00"}};
 
 // From the main menu's key ! to the page after the sign's two probabilities, 0 if absent.
 void RunToNoResult(Dialogue& d, const NoResultCase& c, std::string_view then = "") {

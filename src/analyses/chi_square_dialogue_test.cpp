@@ -256,7 +256,7 @@ TEST(ChiSquareResult, ZeroStatisticShowsPOneThroughTheMask) {
   ChiRun run(kMedium);
   EnterTable(run.h, "10 10", "10 10");
   run.h.Run();
-  ExpectLines(run, 4, kRed, {"chi square is 0.00", "p is %000"});  // 1 does not fit ".###"
+  ExpectLines(run, 4, kRed, {"chi square is 0.00", "p is %1.000"});  // 1 does not fit ".###"
   EXPECT_EQ(run.h.q->chiSquare.table.pValue, 1);
 }
 
@@ -264,6 +264,7 @@ TEST(ChiSquareResult, LargestTableShowsANumberForP) {
   ChiRun run(kMedium);
   EnterTable(run.h, "32767 0", "0 32767");
   run.h.Run();
+  EXPECT_EQ(run.Line(4, kRed), "chi square is %65530.00") << run.Saved("largest");  // every digit kept
   EXPECT_EQ(run.Line(5, kRed), "p is .000") << run.Saved("largest");
 }
 

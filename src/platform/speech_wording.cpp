@@ -112,9 +112,62 @@ std::string SeparateMarks(std::string_view word) {
   return out;
 }
 
+// Where a number's sign is glued to the word before it ("of-point", "in-2"), else npos.
+size_t GluedSign(std::string_view word) {
+  size_t sign = word.find('-');
+  if (sign == 0 || sign == std::string_view::npos) return std::string_view::npos;
+  for (char c : word.substr(0, sign))
+    if (!IsLetter(c)) return std::string_view::npos;
+  std::string_view number = word.substr(sign + 1);
+  bool startsNumber = StartsWithDigit(number) || number.starts_with('.') || number.starts_with(kPoint);
+  return startsNumber ? sign : std::string_view::npos;
+}
+
+// Whether the text starts as a number does: a digit, a sign, a point, or the worded point.
+bool StartsNumber(std::string_view text) {
+  return StartsWithDigit(text) || text.starts_with('-') || text.starts_with('+') || text.starts_with('.') ||
+         text.starts_with('$') || text.starts_with(kPoint);
+}
+
+// A number's exponent part at the end of a word ("d+20", "d-05"): where its "d" stands, else
+// npos. Before it stands a mantissa: a digit or a worded point after a digit.
+size_t ExponentAt(std::string_view word) {
+  size_t d = word.rfind('d');
+  if (d == std::string_view::npos || d == 0 || d + 2 >= word.size()) return std::string_view::npos;
+  if (word[d + 1] != '+' && word[d + 1] != '-') return std::string_view::npos;
+  for (char c : word.substr(d + 2))
+    if (!IsDigit(c)) return std::string_view::npos;
+  std::string_view mantissa = word.substr(0, d);
+  bool pointAfterDigit = mantissa.ends_with(kPoint) && mantissa.size() > kPoint.size() &&
+                         IsDigit(mantissa[mantissa.size() - kPoint.size() - 1]);
+  return IsDigit(mantissa.back()) || pointAfterDigit ? d : std::string_view::npos;
+}
+
+// "d+20" as "times ten to the power of 20", "d-05" as "... of minus 5".
+std::string ExponentWords(std::string_view exponent) {
+  std::string_view digits = exponent.substr(2);
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  std::string out = " times ten to the power of ";
+  if (exponent[1] == '-') out += "minus ";
+  return out + std::string(digits);
+}
+
 std::string RewordWord(std::string_view word, bool first, bool nextIsZero) {
   // The end mark of the block before, glued to the first word.
   if (first && word.starts_with('.')) word.remove_prefix(1);
+  // A number after a word, its sign glued between them: the word, then the signed number.
+  if (size_t sign = GluedSign(word); sign != std::string_view::npos)
+    return std::string(word.substr(0, sign)) + " " + RewordWord(word.substr(sign), false, nextIsZero);
+  // The overflow mark of a number that does not fit its mask is not spoken.
+  if (word.starts_with('%') && StartsNumber(word.substr(1))) word.remove_prefix(1);
+  // The text of a number that is not finite ("1.#D+INF").
+  if (word.find("#d+inf") != std::string_view::npos) return "infinity";
+  if (size_t d = ExponentAt(word); d != std::string_view::npos) {
+    std::string_view mantissa = word.substr(0, d);
+    // No digits after the point ("1.D-20"): the mantissa is the whole number before it.
+    if (mantissa.ends_with(kPoint)) mantissa.remove_suffix(kPoint.size());
+    return RewordWord(mantissa, false, false) + ExponentWords(word.substr(d));
+  }
   if (word.starts_with('.')) {
     size_t dots = word.find_first_not_of('.');
     if (dots == std::string_view::npos) return "";
