@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -132,17 +133,26 @@ struct Reading {
   int inkDots = 0;
 };
 
-// The line through the cell at (x, y): cells to both sides while they are glyphs or blanks,
-// blanks at the ends left out.
+// Blank cells in a row that end a line: text further along is a line of its own.
+constexpr int kBlanksThatEndALine = 4;
+
+// The line through the cell at (x, y): cells to both sides while they are glyphs, or blanks
+// between glyphs; blanks at the ends left out.
 Reading ReadLine(const Canvas& canvas, const Layout& layout, int x, int y) {
-  int left = x;
-  while (layout.Read(canvas, left - layout.advance, y).ok) left -= layout.advance;
+  int left = x;  // the leftmost glyph that is not a blank
+  for (int at = x - layout.advance, blanks = 0; blanks < kBlanksThatEndALine; at -= layout.advance) {
+    Cell cell = layout.Read(canvas, at, y);
+    if (!cell.ok) break;
+    blanks = cell.inkDots == 0 ? blanks + 1 : 0;
+    if (cell.inkDots > 0) left = at;
+  }
   std::string text;
   std::vector<int> xs;
   int inkDots = 0;
-  for (int at = left;; at += layout.advance) {
+  for (int at = left, blanks = 0; blanks < kBlanksThatEndALine; at += layout.advance) {
     Cell cell = layout.Read(canvas, at, y);
     if (!cell.ok) break;
+    blanks = cell.inkDots == 0 ? blanks + 1 : 0;
     text += static_cast<char>(cell.code);
     xs.push_back(at);
     inkDots += cell.inkDots;
@@ -171,7 +181,7 @@ Reading BestLineAt(const Canvas& canvas, int tx, int ty) {
   Reading best;
   const Layout console{true, 1, 1, kConsoleWidth};
   Cell cell = console.Read(canvas, tx - tx % kConsoleWidth, ty - ty % kConsoleHeight);
-  if (cell.ok) Consider(ReadLine(canvas, console, tx - tx % kConsoleWidth, ty - ty % kConsoleHeight), best);
+  if (cell.inkDots > 0) Consider(ReadLine(canvas, console, tx - tx % kConsoleWidth, ty - ty % kConsoleHeight), best);
   // Blocks that start at the seed's row first; where the line above overlaps this one, the
   // seed may lie further down its block.
   for (bool aligned : {true, false}) {
@@ -180,7 +190,7 @@ Reading BestLineAt(const Canvas& canvas, int tx, int ty) {
         if (aligned != ((ty - oy) % sy == 0)) continue;
         for (int ox = tx - 8 * sx + sx; ox <= tx; ox += sx) {
           const Layout probe{false, sx, sy, 8 * sx};
-          if (!probe.Read(canvas, ox, oy).ok) continue;
+          if (probe.Read(canvas, ox, oy).inkDots == 0) continue;  // no glyph, or a blank
           for (int gap : kGaps) Consider(ReadLine(canvas, {false, sx, sy, 8 * sx + gap}, ox, oy), best);
         }
       }

@@ -134,12 +134,13 @@ Module.quilmorPage = (function () {
       say(spoken);
     },
     silence,
-    changeRate(step) {
-      const next = step > 0 ? preferences.wordsPerMinute * 1.1 : preferences.wordsPerMinute / 1.1;
-      preferences.wordsPerMinute = Math.min(kFastest, Math.max(kSlowest, Math.round(next)));
+    rate: () => preferences.wordsPerMinute,
+    // A new rate in words a minute, said at once at that rate.
+    setRate(rate, faster) {
+      preferences.wordsPerMinute = rate;
       savePreferences();
       silence();
-      say(step > 0 ? 'faster' : 'slower');
+      say(faster ? 'faster' : 'slower');
     },
     toggleFullScreen() {
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});

@@ -14,6 +14,7 @@
 #include "platform/desktop/keyboard.h"
 #include "platform/pc_charset.h"
 #include "platform/posix_files.h"
+#include "platform/speech_preferences.h"
 #include "platform/speech_wording.h"
 #include "platform/web/page_text.h"
 
@@ -27,7 +28,8 @@ EM_JS(void, JsUtterance, (const char* received, const char* spoken), {
   Module.quilmorPage.utterance(UTF8ToString(received), UTF8ToString(spoken));
 });
 EM_JS(void, JsSilence, (), { Module.quilmorPage.silence(); });
-EM_JS(void, JsChangeRate, (int step), { Module.quilmorPage.changeRate(step); });
+EM_JS(int, JsRate, (), { return Module.quilmorPage.rate(); });
+EM_JS(void, JsSetRate, (int rate, int faster), { Module.quilmorPage.setRate(rate, faster != 0); });
 EM_JS(void, JsToggleFullScreen, (), { Module.quilmorPage.toggleFullScreen(); });
 EM_JS(void, JsKeyTaken, (), { Module.quilmorPage.wake(); });
 EM_JS(int, JsSetupAsked, (), { return new URLSearchParams(location.search).has('setup') ? 1 : 0; });
@@ -269,8 +271,8 @@ bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageM
   if (ctrl && !shift && !alt) {
     switch (keycode) {
       case SDLK_LEFT: speech_.RepeatPage(); return true;
-      case SDLK_UP: JsChangeRate(1); return true;
-      case SDLK_DOWN: JsChangeRate(-1); return true;
+      case SDLK_UP: JsSetRate(NextRate(JsRate(), true), true); return true;
+      case SDLK_DOWN: JsSetRate(NextRate(JsRate(), false), false); return true;
       default: break;
     }
   }
