@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test, then the
 # browser edition's tests against its built site; then runs the test suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for a bounded time. Prints the time each stage takes.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for a bounded time.
+# Prints the time each stage takes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

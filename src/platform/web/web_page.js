@@ -18,6 +18,7 @@ Module.quilmorPage = (function () {
 
   const quilmor = (window.quilmor = window.quilmor || {});
   quilmor.vx = []; // every utterance as it reaches VX, decoded, without its CR LF
+  quilmor.vxAt = []; // when each was sent, in milliseconds from the page's start (performance.now)
 
   // --- the listener's preferences, kept in the browser's storage ----------------------------
   function loadPreferences() {
@@ -131,6 +132,7 @@ Module.quilmorPage = (function () {
     },
     utterance(received, spoken) {
       quilmor.vx.push(received);
+      quilmor.vxAt.push(performance.now());
       say(spoken);
     },
     silence,
