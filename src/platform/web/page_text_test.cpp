@@ -8,6 +8,7 @@
 
 #include "setup/quilset.h"
 #include "testing/harness.h"
+#include "testing/page_reader.h"
 #include "testing/screen.h"
 
 namespace {
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(PrintSizes, MenuText,
 
 TEST(PageText, ReadsAPromptPageAndTheTypedEchoApart) {
   Harness h;
-  h.Start(kLargePrint);
+  h.Start(kLarge.Settings());
   h.platform.Type("!anx");
   h.Run();
   const std::vector<PageLine> lines = ReadPageLines(h.platform.canvas);
@@ -51,7 +52,7 @@ TEST(PageText, ReadsAPromptPageAndTheTypedEchoApart) {
 
 TEST(PageText, JoinsTheCreditsCapitalsAndSmallLettersIntoWords) {
   Harness h;
-  h.Start(kMediumPrint);
+  h.Start(kMedium.Settings());
   h.platform.PressKey(' ');
   h.Run();
   ASSERT_TRUE(h.ended);
@@ -85,7 +86,7 @@ TEST(PageText, ReadsTheSetupPagesAtTheirOwnScalesAndOverlappingLines) {
   }
 }
 
-std::vector<PageLine> LinesAfter(std::string_view settings, std::string_view keys) {
+std::vector<PageLine> LinesAfter(const std::string& settings, std::string_view keys) {
   Harness h;
   h.Start(settings);
   h.platform.Type(keys);
@@ -94,12 +95,12 @@ std::vector<PageLine> LinesAfter(std::string_view settings, std::string_view key
 }
 
 TEST(PageText, TellsANewPageFromTypingOnTheSamePage) {
-  const std::vector<PageLine> typedOne = LinesAfter(kMediumPrint, "!a");
-  const std::vector<PageLine> typedTwo = LinesAfter(kMediumPrint, "!an");
+  const std::vector<PageLine> typedOne = LinesAfter(kMedium.Settings(), "!a");
+  const std::vector<PageLine> typedTwo = LinesAfter(kMedium.Settings(), "!an");
   ASSERT_NE(typedOne, typedTwo);  // the echo differs
   EXPECT_FALSE(IsNewPage(typedOne, typedTwo));
-  EXPECT_TRUE(IsNewPage(typedTwo, LinesAfter(kMediumPrint, "")));
-  EXPECT_TRUE(IsNewPage(LinesAfter(kMediumPrint, "#"), LinesAfter(kMediumPrint, "#10 20\r")));  // the two row prompts
+  EXPECT_TRUE(IsNewPage(typedTwo, LinesAfter(kMedium.Settings(), "")));
+  EXPECT_TRUE(IsNewPage(LinesAfter(kMedium.Settings(), "#"), LinesAfter(kMedium.Settings(), "#10 20\r")));  // the two row prompts
   EXPECT_TRUE(IsNewPage(typedTwo, {}));
   EXPECT_FALSE(IsNewPage({}, typedTwo));
 }
