@@ -1,11 +1,14 @@
 #include "frame/settings.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
 constexpr int kEndOfFile = -1;
 constexpr std::uint8_t kCtrlZ = 0x1A;
+// A source that never ends (a device behind the name) ends here, as if the file did.
+constexpr long kMaxFileBytes = 16L << 20;
 
 // The file as a stream of bytes, read in pieces; 1Ah ends it wherever it stands.
 struct ByteStream {
@@ -14,12 +17,15 @@ struct ByteStream {
   std::array<std::uint8_t, 4096> buffer{};
   int filled = 0;
   int position = 0;
+  long total = 0;  // bytes read so far
   bool ended = false;
 
   int Peek() {
     if (ended) return kEndOfFile;
     if (position == filled) {
-      filled = handle < 0 ? 0 : files.Read(handle, buffer.data(), static_cast<int>(buffer.size()));
+      const long room = std::min<long>(static_cast<long>(buffer.size()), kMaxFileBytes - total);
+      filled = handle < 0 || room <= 0 ? 0 : files.Read(handle, buffer.data(), static_cast<int>(room));
+      total += filled > 0 ? filled : 0;
       position = 0;
       if (filled <= 0) {
         ended = true;
