@@ -228,6 +228,15 @@ struct VxOutside {
   std::function<void(TestPlatform& here, const std::string& precious)> make;
 };
 
+void PrintTo(const VxOutside& c, std::ostream* out) { *out << c.name; }
+}  // namespace
+
+// Readable parameters in the test output.
+void PrintTo(VxBinding binding, std::ostream* out);
+void PrintTo(VxBinding binding, std::ostream* out) { *out << (binding == VxBinding::Capture ? "built-in" : "no built-in"); }
+
+namespace {
+
 const VxOutside kVxOutside[] = {
     {"HardLink", [](TestPlatform& here, const std::string& precious) { fs::create_hard_link(precious, here.PathOf("VX")); }},
     {"Symlink", [](TestPlatform& here, const std::string& precious) { fs::create_symlink(precious, here.PathOf("VX")); }},
