@@ -5,7 +5,7 @@
 
 #include "frame/menu.h"
 #include "frame/quilmor.h"
-#include "platform/desktop_platform.h"
+#include "platform/desktop/desktop_platform.h"
 
 int main() {
   try {

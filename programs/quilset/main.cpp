@@ -4,7 +4,7 @@
 #include <exception>
 #include <memory>
 
-#include "platform/desktop_platform.h"
+#include "platform/desktop/desktop_platform.h"
 #include "platform/handover.h"
 #include "setup/quilset.h"
 

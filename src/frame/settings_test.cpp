@@ -8,8 +8,9 @@
 #include <functional>
 #include <random>
 
-#include "platform/test_intruder.h"
+#include "platform/test/test_intruder.h"
 #include "testing/harness.h"
+#include "testing/page_reader.h"
 #include "testing/watchdog.h"
 
 namespace {
@@ -191,7 +192,7 @@ TEST(StartUp, DerivesThePageStateFromTheSettings) {
     std::string file;
     int lineHeight;
   };
-  for (const Case& c : {Case{kLargePrint, 50}, Case{kMediumPrint, 20}, Case{kSmallPrint, 15}, Case{"3 3 0 0", 15}, Case{"", 15}}) {
+  for (const Case& c : {Case{kLarge.Settings(), 50}, Case{kMedium.Settings(), 20}, Case{kSmall.Settings(), 15}, Case{"3 3 0 0", 15}, Case{"", 15}}) {
     Harness h;
     h.Start(c.file);
     const PageState& page = h.q->page;

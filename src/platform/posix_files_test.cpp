@@ -8,8 +8,8 @@
 #include <string>
 #include <tuple>
 
-#include "platform/test_intruder.h"
-#include "platform/test_platform.h"
+#include "platform/test/test_intruder.h"
+#include "platform/test/test_platform.h"
 
 namespace {
 

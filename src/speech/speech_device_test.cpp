@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/posix_files.h"
-#include "platform/test_intruder.h"
-#include "platform/test_platform.h"
+#include "platform/test/test_intruder.h"
+#include "platform/test/test_platform.h"
 #include "speech/speech.h"
 #include "testing/watchdog.h"
 

@@ -1,4 +1,4 @@
-#include "platform/test_intruder.h"
+#include "platform/test/test_intruder.h"
 
 #include <fcntl.h>
 #include <poll.h>
