@@ -19,6 +19,7 @@ struct ArgumentsCase {
   std::vector<const char*> arguments;  // after the program's name
   Invocation invocation;
 };
+void PrintTo(const ArgumentsCase& c, std::ostream* os) { *os << c.name; }
 
 Invocation Parse(const std::vector<const char*>& arguments) {
   std::vector<const char*> argv{"quilmor"};

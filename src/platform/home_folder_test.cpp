@@ -20,6 +20,7 @@ struct FolderCase {
   const char* home;
   std::optional<std::string> folder;
 };
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
 class HomeFolderFromTest : public ::testing::TestWithParam<FolderCase> {};
 
@@ -46,6 +47,7 @@ struct DictionaryCase {
   const char* program;
   const char* dictionary;
 };
+void PrintTo(const DictionaryCase& c, std::ostream* os) { *os << c.name; }
 
 class DefaultDictionaryTest : public ::testing::TestWithParam<DictionaryCase> {};
 
