@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test; then runs the
-# test suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for
-# a bounded time. Prints the time each stage takes.
+# Installs what is missing, builds with warnings as errors and runs every test; then builds,
+# checks, installs and removes the Debian package; then runs the test suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for a bounded time. Prints
+# the time each stage takes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +23,7 @@ summarised() { "$@" 2>&1 | tee -a "$log"; }
 stage "dependencies" bash scripts/install-deps.sh
 stage "build" bash scripts/build.sh -DQUIL_WERROR=ON
 stage "tests" summarised ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
+stage "package" bash tests/package_test.sh
 stage "tests under sanitizers" summarised bash scripts/sanitize.sh
 stage "fuzzing" bash scripts/fuzz.sh
 
