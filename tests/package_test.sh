@@ -10,19 +10,15 @@ source_dir=$(realpath "$(dirname "$0")/..")
 tests_dir=$source_dir/tests
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
-work=$(mktemp -d)
+# shellcheck source=tests/e2e_lib.sh
+source "$tests_dir/e2e_lib.sh"  # the temporary folder $work, fail and finish
 installed=
-cleanup() {
+remove_package() {
   if [ -n "$installed" ]; then "${sudo[@]}" dpkg -r quilmor >/dev/null || echo "FAIL: dpkg -r quilmor"; fi
-  rm -rf "$work"
+  e2e_cleanup
 }
-trap cleanup EXIT
+trap remove_package EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 step() { echo "-- $*"; }
 
 step "building the package"
@@ -91,8 +87,4 @@ xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
   bash "$tests_dir/package_window_e2e.sh" /usr/bin/quilset /usr/bin/quilmor /usr/share/quilmor/QUIL.DIC ||
   fail "the installed programs in a window"
 
-if [ "$failures" -gt 0 ]; then
-  echo "package test: $failures check(s) failed"
-  exit 1
-fi
-echo "package test: all checks passed"
+finish "package test"

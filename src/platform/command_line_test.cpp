@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -83,8 +82,12 @@ TEST(HandleArguments, VersionIsOneLineWithTheNameAndPackage) {
   const Outcome outcome = Handle({"--version"});
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.err, "");
-  EXPECT_TRUE(std::regex_match(outcome.out, std::regex("quilset \\(QUILMOR\\) [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-      << outcome.out;
+  const std::string_view prefix = "quilset (QUILMOR) ";
+  ASSERT_EQ(outcome.out.rfind(prefix, 0), 0u) << outcome.out;
+  const std::string version = outcome.out.substr(prefix.size());
+  EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+  EXPECT_EQ(version.find_first_not_of("0123456789.\n"), std::string::npos) << version;
+  EXPECT_EQ(version.find('\n'), version.size() - 1) << version;
 }
 
 TEST(HandleArguments, ABadArgumentGivesOneUsageLineOnStandardErrorAndExitCode2) {
