@@ -14,7 +14,11 @@ function(quil_test_folders target)
 endfunction()
 
 # quil_test(NAME SOURCES ... [LIBS ...] [LABELS ...]): a GoogleTest program registered with CTest.
+# Nothing is built when BUILD_TESTING is off.
 function(quil_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
@@ -29,6 +33,9 @@ endfunction()
 
 # quil_benchmark(NAME SOURCES ... [LIBS ...]): a Google Benchmark program; it prints figures and gates nothing.
 function(quil_benchmark name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)

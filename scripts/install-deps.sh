@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libespeak-ng-dev espeak-ng-data libpng-dev
+  libsdl2-dev libespeak-ng-dev espeak-ng-data espeak-ng libpng-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libx11-dev clang
   libclang-rt-14-dev llvm-14

@@ -11,7 +11,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/desktop_platform.h"
+#include "platform/desktop/desktop_platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/png.h"
+#include "platform/test/png.h"
 #include "testing/harness.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include "frame/menu.h"
 #include "frame/quilmor.h"
 #include "platform/command_line.h"
-#include "platform/desktop_platform.h"
+#include "platform/desktop/desktop_platform.h"
 
 int main(int argc, char** argv) {
   constexpr ProgramText kProgram{"quilmor", "A talking, large-print tutor and calculator for clinical inference."};

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/command_line.h"
-#include "platform/desktop_platform.h"
+#include "platform/desktop/desktop_platform.h"
 #include "platform/handover.h"
 #include "setup/quilset.h"
 

@@ -6,50 +6,47 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "analyses/prompt_steps.h"
+#include "analyses/dialogue_steps.h"
+#include "analyses/quilmor.h"
 #include "display/line_output.h"
-#include "frame/menu.h"
-#include "frame/quilmor.h"
 #include "numtext/mask.h"
 #include "numtext/number_text.h"
 
 namespace {
 
-using Lines = std::initializer_list<std::string_view>;
-
 constexpr std::size_t kShortenFrom = 18;
 constexpr std::size_t kShortenedKeep = 15;
 
-// The explanatory pages, each a list of lines.
-const std::array<Lines, 8> kIntroPages = {{
-    {"Assume that about 30%", "of your clients have an", "anxiety disorder. This", "becomes your initial",
-     "probability for a", "diagnosis."},
-    {"You have a test report", "with scores found in 70%", "of clients with anxiety", "and 50% of clients with",
-     "other conditions."},
-    {"Combining the initial", "likelihood & test score", "results in probability", "for anxiety of .38."},
-    {"You can continue adding", "data.  A new probability", "will be calculated after", "each entry."},
-    {"You are first asked", "for the condition. You", "type the name, for", "example, anxiety, and",
-     "then press return."},
-    {"Then you enter your", "estimate of initial", "probability, a number", "between .01 and .99", "and press return."},
-    {"Next you enter the name", "of the diagnostic sign,", "for example, MMPI score."},
-    {"Finally, you enter the", "probability estimate of", "the sign if condition is", "present and probability",
-     "of the sign if condition", "is not present."},
-}};
+template <std::size_t N>
+using Lines = std::array<std::string_view, N>;
 
-// A short page that refuses what was typed; the space bar leaves for the exit screen.
-Leave RefusalPage(Quilmor& q, Lines lines) {
-  StartPage(q);
-  SayLines(q, lines);
-  return WaitAnyKey(q);
-}
+constexpr Lines<6> kAssumePage = {"Assume that about 30%", "of your clients have an", "anxiety disorder. This",
+                                  "becomes your initial", "probability for a", "diagnosis."};
+constexpr Lines<5> kReportPage = {"You have a test report", "with scores found in 70%", "of clients with anxiety",
+                                  "and 50% of clients with", "other conditions."};
+constexpr Lines<4> kCombinePage = {"Combining the initial", "likelihood & test score", "results in probability",
+                                   "for anxiety of .38."};
+constexpr Lines<4> kContinuePage = {"You can continue adding", "data.  A new probability",
+                                    "will be calculated after", "each entry."};
+constexpr Lines<5> kConditionPage = {"You are first asked", "for the condition. You", "type the name, for",
+                                     "example, anxiety, and", "then press return."};
+constexpr Lines<5> kEstimatePage = {"Then you enter your", "estimate of initial", "probability, a number",
+                                    "between .01 and .99", "and press return."};
+constexpr Lines<3> kSignPage = {"Next you enter the name", "of the diagnostic sign,", "for example, MMPI score."};
+constexpr Lines<6> kFinallyPage = {"Finally, you enter the", "probability estimate of", "the sign if condition is",
+                                   "present and probability", "of the sign if condition", "is not present."};
+constexpr std::array<ExplanatoryPage, 8> kExplanation = {{{kAssumePage}, {kReportPage}, {kCombinePage},
+                                                          {kContinuePage}, {kConditionPage}, {kEstimatePage},
+                                                          {kSignPage}, {kFinallyPage}}};
 
-// A probability of the current sign, on a page that names the condition: empty when the
-// value is accepted, else the step to run next.
-Leave AskSignProbability(Quilmor& q, double& value, std::string_view firstLine, std::string_view isWhat,
-                         std::string_view thirdLine, StepFn self) {
+constexpr Lines<2> kProbabilityErrorLines = {"THE PROBABILITY MUST BE", "BETWEEN .00 AND .99."};
+constexpr Lines<2> kNoResultLines = {"THESE PROBABILITIES GIVE", "NO RESULT.  TRY AGAIN."};
+
+// A probability of the current sign, on a page that names the condition.
+void AskSignProbability(Quilmor& q, double& value, std::string_view firstLine, std::string_view isWhat,
+                         std::string_view thirdLine) {
   const std::string nameLine = q.bayes.conditionName + std::string(isWhat);
   value = AskNumber(q, {firstLine, nameLine, thirdLine, "press return."});
-  return CheckProbability(q, value, self);
 }
 
 }  // namespace
@@ -58,21 +55,15 @@ void ShortenConditionName(std::string& conditionName) {
   if (conditionName.size() >= kShortenFrom) conditionName = conditionName.substr(0, kShortenedKeep) + "__";
 }
 
-Leave CheckProbability(Quilmor& q, double value, StepFn repeat) {
-  if (value >= 0 && value <= probabilityCeiling) return {};
-  if (Leave leave = RefusalPage(q, {"THE PROBABILITY MUST BE", "BETWEEN .00 AND .99."})) return leave;
-  return Next{repeat};
+template <StepFn Ask>
+Next ProbabilityError(Quilmor& q) {
+  return RefusalPage(q, kProbabilityErrorLines, Ask);
 }
+template Next ProbabilityError<AskPrior>(Quilmor&);
+template Next ProbabilityError<AskSignIfCondition>(Quilmor&);
+template Next ProbabilityError<AskSignIfOther>(Quilmor&);
 
-Next BayesIntro(Quilmor& q) {
-  for (std::size_t i = 0; i < kIntroPages.size(); ++i) {
-    StartPage(q);
-    SayLines(q, kIntroPages[i]);
-    const bool last = i + 1 == kIntroPages.size();
-    if (Leave leave = last ? WaitKeyOrMenu(q) : WaitAnyKey(q)) return *leave;
-  }
-  return {AskCondition};
-}
+Next BayesIntro(Quilmor& q) { return ExplainPages(q, kExplanation, AskCondition); }
 
 Next AskCondition(Quilmor& q) {
   BayesState& bayes = q.bayes;
@@ -85,7 +76,7 @@ Next AskCondition(Quilmor& q) {
 Next AskPrior(Quilmor& q) {
   BayesState& bayes = q.bayes;
   bayes.prior = AskNumber(q, {"Enter initial probability", "as decimal fraction", "and press return."});
-  if (Leave refused = CheckProbability(q, bayes.prior, AskPrior)) return *refused;
+  if (Leave refused = CheckProbability<AskPrior>(bayes.prior)) return *refused;
   AcceptPrior(bayes, bayes.prior);
   return {AskSign};
 }
@@ -98,21 +89,18 @@ Next AskSign(Quilmor& q) {
 }
 
 Next AskSignIfCondition(Quilmor& q) {
-  if (Leave refused = AskSignProbability(q, q.bayes.pSignIfCondition, "Enter sign probability if", " is the",
-                                         "condition and", AskSignIfCondition))
-    return *refused;
+  AskSignProbability(q, q.bayes.pSignIfCondition, "Enter sign probability if", " is the", "condition and");
+  if (Leave refused = CheckProbability<AskSignIfCondition>(q.bayes.pSignIfCondition)) return *refused;
   return {AskSignIfOther};
 }
 
 Next AskSignIfOther(Quilmor& q) {
   BayesState& bayes = q.bayes;
-  if (Leave refused = AskSignProbability(q, bayes.pSignIfOther, "Now enter probability if", " is not",
-                                         "the condition and", AskSignIfOther))
-    return *refused;
+  AskSignProbability(q, bayes.pSignIfOther, "Now enter probability if", " is not", "the condition and");
+  if (Leave refused = CheckProbability<AskSignIfOther>(bayes.pSignIfOther)) return *refused;
   if (BayesUpdate(bayes)) return {BayesResult};
   // Both weights are 0: there is nothing to divide, so the sign's probabilities are asked again.
-  if (Leave leave = RefusalPage(q, {"THESE PROBABILITIES GIVE", "NO RESULT.  TRY AGAIN."})) return *leave;
-  return {AskSignIfCondition};
+  return RefusalPage(q, kNoResultLines, AskSignIfCondition);
 }
 
 Next BayesResult(Quilmor& q) {
@@ -138,14 +126,14 @@ Next BayesNextMenu(Quilmor& q) {
   SpeakStop(q);
   for (;;) {
     switch (WaitForKey(q.platform)) {
-      case '1':
+      case kKeyOne:
         if (bayes.signCount + 1 >= signLimit(q.page.scaleY)) return {BayesNextMenu};
         ++bayes.signCount;
         return {AskSign};
-      case '2':
+      case kKeyTwo:
         return {AskCondition};
-      case '3':
-        return {MainMenu};
+      case kKeyThree:
+        return kLeaveToMenu;
       default:
         break;
     }

@@ -1,12 +1,11 @@
-// The steps of the Bayesian dialogue and the checks between them.
+// The steps of the Bayesian dialogue, in the order it runs them, and the check between them.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "analyses/bayes.h"
-#include "frame/step.h"
+#include "display/step.h"
 
+Next BayesIntro(Quilmor& q);  // main menu key 1
+Next AskCondition(Quilmor& q);  // main menu key !, and key 2 after a result
 Next AskPrior(Quilmor& q);
 Next AskSign(Quilmor& q);
 Next AskSignIfCondition(Quilmor& q);
@@ -14,12 +13,15 @@ Next AskSignIfOther(Quilmor& q);
 Next BayesResult(Quilmor& q);
 Next BayesNextMenu(Quilmor& q);
 
-// Empty when 0 <= value <= probabilityCeiling. Otherwise shows the error page and gives the
-// step to run next: `repeat`, or the exit screen when the space bar ended that page.
-Leave CheckProbability(Quilmor& q, double value, StepFn repeat);
+// The page that refuses a probability outside 0 to probabilityCeiling, then the prompt step
+// `Ask` again, and only that one.
+template <StepFn Ask>
+Next ProbabilityError(Quilmor& q);
 
-// A name of 18 or more characters becomes its first 15 and "__".
-void ShortenConditionName(std::string& conditionName);
-
-// One above the most signs an analysis takes: 5, or 4 at the large print size (scaleY 6).
-constexpr std::int16_t signLimit(std::int16_t scaleY) { return scaleY == 6 ? 4 : 5; }
+// Empty when 0 <= value <= probabilityCeiling; otherwise the ProbabilityError step that
+// leads back to `Ask`.
+template <StepFn Ask>
+Leave CheckProbability(double value) {
+  if (value >= 0 && value <= probabilityCeiling) return {};
+  return Next{ProbabilityError<Ask>};
+}

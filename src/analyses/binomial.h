@@ -1,8 +1,6 @@
 // Binomial expansion: the chance of at least k successes in n trials of probability one half.
 #pragma once
 
-#include "frame/step.h"
-
 struct BinomialState {
   double trials = 0;
   double successes = 0;
@@ -10,7 +8,3 @@ struct BinomialState {
 
 // The upper tail, capped at probabilityCeiling; not-a-number where the sum has no meaning.
 double ChanceProbability(double trials, double successes);
-
-// The dialogue's entries from the main menu.
-Next BinomialIntro(Quilmor& q);
-Next AskTrials(Quilmor& q);

@@ -1,65 +1,50 @@
 // The binomial dialogue: two explanatory pages, the number of trials and of successes, the
 // chance probability in red, and the menu after it.
+#include "analyses/binomial_dialogue.h"
+
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <initializer_list>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "analyses/binomial.h"
-#include "analyses/prompt_steps.h"
+#include "analyses/dialogue_steps.h"
+#include "analyses/quilmor.h"
 #include "display/line_output.h"
-#include "frame/menu.h"
-#include "frame/quilmor.h"
 #include "numtext/mask.h"
 #include "numtext/number_text.h"
 
 namespace {
 
-using Lines = std::initializer_list<std::string_view>;
+template <std::size_t N>
+using Lines = std::array<std::string_view, N>;
 
-constexpr std::int16_t kKeyOne = 49;
-constexpr std::int16_t kKeyTwo = 50;
+constexpr Lines<6> kToolPage = {"The binomial expansion", "is a powerful tool for", "clinical inference.  You",
+                                "enter the number of", "trials.  Then enter", "number of successes."};
+constexpr Lines<4> kOddsPage = {"The program calculates", "the odds of this", "success rate by", "chance."};
+constexpr std::array<ExplanatoryPage, 2> kExplanation = {{{kToolPage}, {kOddsPage}}};
 
-// A refusal: its lines, then a key, then both numbers are asked again.
-Next RefusalPage(Quilmor& q, Lines lines) {
-  StartPage(q);
-  SayLines(q, lines);
-  SpeakStop(q);
-  if (Leave leave = WaitAnyKey(q)) return *leave;
-  return {AskTrials};
+constexpr Lines<3> kSuccessesErrorLines = {"Number of Successes can", "not be more than number",
+                                           "of trials.  Try again."};
+constexpr Lines<2> kNoResultLines = {"THESE NUMBERS GIVE", "NO RESULT.  TRY AGAIN."};
+
+}  // namespace
+
+Next BinomialIntro(Quilmor& q) { return ExplainPages(q, kExplanation, AskTrials); }
+
+Next AskTrials(Quilmor& q) {
+  q.binomial.trials = AskNumber(q, {"Enter number of trials", "and press return."});
+  return {AskSuccesses};
 }
 
-constexpr std::array<std::string_view, 6> kIntroFirst = {"The binomial expansion", "is a powerful tool for",
-                                                         "clinical inference.  You", "enter the number of",
-                                                         "trials.  Then enter", "number of successes."};
-constexpr std::array<std::string_view, 4> kIntroSecond = {"The program calculates", "the odds of this",
-                                                          "success rate by", "chance."};
-
-struct IntroPage {
-  std::span<const std::string_view> lines;
-  Leave (*footPrompt)(Quilmor&);
-};
-constexpr std::array<IntroPage, 2> kIntroPages = {{{kIntroFirst, WaitAnyKey}, {kIntroSecond, WaitKeyOrMenu}}};
-
-Next BinomialNextMenu(Quilmor& q) {
-  StartPage(q);
-  SayLines(q, {"Select:", "1: more binomial", "2: return to menu"});
-  SpeakStop(q);
-  for (;;) {
-    switch (WaitForKey(q.platform)) {
-      case kKeyOne:
-        return {AskTrials};
-      case kKeyTwo:
-        return {MainMenu};
-    }
-  }
+Next AskSuccesses(Quilmor& q) {
+  BinomialState& binomial = q.binomial;
+  binomial.successes = AskNumber(q, {"Enter number", "of successes", "and press return."});
+  if (binomial.successes > binomial.trials) return {SuccessesError};
+  return {BinomialResult};
 }
 
-// The sum has no meaning for these numbers (see ChanceProbability).
-Next NoResultError(Quilmor& q) { return RefusalPage(q, {"THESE NUMBERS GIVE", "NO RESULT.  TRY AGAIN."}); }
+// A refusal asks for both numbers again.
+Next SuccessesError(Quilmor& q) { return RefusalPage(q, kSuccessesErrorLines, AskTrials, StopAfterLines::Yes); }
 
 Next BinomialResult(Quilmor& q) {
   PageState& page = q.page;
@@ -86,29 +71,18 @@ Next BinomialResult(Quilmor& q) {
   return {BinomialNextMenu};
 }
 
-Next SuccessesError(Quilmor& q) {
-  return RefusalPage(q, {"Number of Successes can", "not be more than number", "of trials.  Try again."});
-}
+Next NoResultError(Quilmor& q) { return RefusalPage(q, kNoResultLines, AskTrials, StopAfterLines::Yes); }
 
-Next AskSuccesses(Quilmor& q) {
-  BinomialState& binomial = q.binomial;
-  binomial.successes = AskNumber(q, {"Enter number", "of successes", "and press return."});
-  if (binomial.successes > binomial.trials) return {SuccessesError};
-  return {BinomialResult};
-}
-
-}  // namespace
-
-Next BinomialIntro(Quilmor& q) {
-  for (const IntroPage& intro : kIntroPages) {
-    StartPage(q);
-    SayLines(q, intro.lines);
-    if (Leave leave = intro.footPrompt(q)) return *leave;
+Next BinomialNextMenu(Quilmor& q) {
+  StartPage(q);
+  SayLines(q, {"Select:", "1: more binomial", "2: return to menu"});
+  SpeakStop(q);
+  for (;;) {
+    switch (WaitForKey(q.platform)) {
+      case kKeyOne:
+        return {AskTrials};
+      case kKeyTwo:
+        return kLeaveToMenu;
+    }
   }
-  return {AskTrials};
-}
-
-Next AskTrials(Quilmor& q) {
-  q.binomial.trials = AskNumber(q, {"Enter number of trials", "and press return."});
-  return {AskSuccesses};
 }

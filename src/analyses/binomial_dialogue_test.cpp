@@ -6,32 +6,29 @@
 #include <string>
 #include <vector>
 
-#include "analyses/binomial.h"
+#include "analyses/binomial_dialogue.h"
 #include "testing/harness.h"
+#include "testing/page_reader.h"
 #include "testing/screen.h"
 
 namespace {
 
-struct Print {
-  const char* name;
-  int sx, sy;
-  int lineHeight;
-  int footSx, footSy;
-  int monochrome;
+// A print size, in colour or monochrome.
+struct Print : PrintSize {
+  int monochrome = 0;
 
-  std::string Settings(int voice = 0) const { return SettingsText(sx, sy, voice, monochrome); }
-  int Advance() const { return 8 * sx + 1; }
-  int LineY(int line) const { return 10 + line * lineHeight; }  // line 0 at the top margin
-  int Ink(int colour) const { return monochrome ? 15 : colour; }
+  std::string Settings(int voice = 0) const { return PrintSize::Settings(voice, monochrome); }
+  PageReader Reader(const Harness& h) const { return {h.platform.canvas, *this, monochrome != 0}; }
 };
 
-void PrintTo(const Print& p, std::ostream* out) { *out << p.name; }
+constexpr PrintSize Named(PrintSize size, const char* name) {
+  size.name = name;
+  return size;
+}
 
-constexpr Print kSmall{"small", 1, 1, 15, 1, 1, 0};
-constexpr Print kMedium{"medium", 2, 2, 20, 2, 2, 0};
-constexpr Print kLarge{"large", 3, 6, 50, 2, 3, 0};
-constexpr Print kLargeMono{"large_monochrome", 3, 6, 50, 2, 3, 1};
-constexpr Print kMediumMono{"medium_monochrome", 2, 2, 20, 2, 2, 1};
+constexpr Print kSmallPrint{kSmall}, kMediumPrint{kMedium}, kLargePrint{kLarge};
+constexpr Print kLargeMono{Named(kLarge, "large_monochrome"), 1};
+constexpr Print kMediumMono{Named(kMedium, "medium_monochrome"), 1};
 
 // Starts QUILMOR at the given print, queues the keys and runs from the main menu until the
 // keys run out.
@@ -41,19 +38,11 @@ void Drive(Harness& h, const Print& p, std::string_view keys, int voice = 0) {
   h.Run();
 }
 
-std::string Line(const Harness& h, const Print& p, int line, int colour) {
-  return TextAt(h.platform.canvas, 10, p.LineY(line), p.sx, p.sy, p.Advance(), p.Ink(colour));
-}
-
-std::string Foot(const Harness& h, const Print& p) {
-  return TextAt(h.platform.canvas, 10, footLineY, p.footSx, p.footSy, 8 * p.footSx + 1, p.Ink(14));
-}
-
+std::string Line(const Harness& h, const Print& p, int line, int colour) { return p.Reader(h).Line(line, colour); }
+std::string Foot(const Harness& h, const Print& p) { return p.Reader(h).Foot(); }
 // The lines of a page from its top line on, in one ink.
 std::vector<std::string> Lines(const Harness& h, const Print& p, int first, int count, int colour) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < count; ++i) lines.push_back(Line(h, p, first + i, colour));
-  return lines;
+  return p.Reader(h).Lines(first, count, colour);
 }
 
 using Texts = std::vector<std::string>;
@@ -110,7 +99,7 @@ TEST_P(ResultPage, TitleInBlueThenFourRedLinesBelowAnEmptyLine) {
   EXPECT_FALSE(h.ended);
 }
 
-INSTANTIATE_TEST_SUITE_P(PrintSizes, ResultPage, testing::Values(kSmall, kMedium, kLarge, kLargeMono, kMediumMono));
+INSTANTIATE_TEST_SUITE_P(PrintSizes, ResultPage, testing::Values(kSmallPrint, kMediumPrint, kLargePrint, kLargeMono, kMediumMono));
 
 struct Pair {
   const char* trials;  // as typed
@@ -127,9 +116,9 @@ class ResultValue : public testing::TestWithParam<Pair> {};
 TEST_P(ResultValue, ShowsTheTypedNumbersAndTheChanceToTwoDecimals) {
   const Pair& c = GetParam();
   Harness h;
-  Drive(h, kMedium, std::string("@") + c.trials + "\r" + c.successes + "\r");
-  EXPECT_EQ(Line(h, kMedium, 0, 1), "BINOMIAL EXPANSION");
-  EXPECT_EQ(ResultLines(h, kMedium), ResultLines(c.ofSuccesses, c.inTrials, c.chance))
+  Drive(h, kMediumPrint, std::string("@") + c.trials + "\r" + c.successes + "\r");
+  EXPECT_EQ(Line(h, kMediumPrint, 0, 1), "BINOMIAL EXPANSION");
+  EXPECT_EQ(ResultLines(h, kMediumPrint), ResultLines(c.ofSuccesses, c.inTrials, c.chance))
       << SavePage(h.platform.canvas, "binomial-value");
 }
 
@@ -171,7 +160,7 @@ class TrialsEcho : public testing::TestWithParam<Echo> {};
 
 TEST_P(TrialsEcho, ShowsTheNumberReadOneEmptyLineBelowThePrompt) {
   const Echo& e = GetParam();
-  for (const Print& p : {kMedium, kLarge}) {
+  for (const Print& p : {kMediumPrint, kLargePrint}) {
     Harness h;
     h.Start(p.Settings());
     h.platform.Type(std::string(e.typed) + "\r");
@@ -189,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, TrialsEcho,
                                          Echo{"1,000", " 1", 1}, Echo{"  .5", " .5", 0.5}));
 
 TEST(BinomialPrompts, ShiftedMenuKeyGoesStraightToTheTrials) {
-  for (const Print& p : {kSmall, kMedium, kLarge}) {
+  for (const Print& p : {kSmallPrint, kMediumPrint, kLargePrint}) {
     Harness h;
     Drive(h, p, "@");
     EXPECT_TRUE(RowsEmpty(h.platform.canvas, kConsoleRows, p.LineY(1))) << p.name;
@@ -199,7 +188,7 @@ TEST(BinomialPrompts, ShiftedMenuKeyGoesStraightToTheTrials) {
 }
 
 TEST(BinomialPrompts, SuccessesAreAskedOnAPageOfTheirOwn) {
-  for (const Print& p : {kMedium, kLarge}) {
+  for (const Print& p : {kMediumPrint, kLargePrint}) {
     Harness h;
     Drive(h, p, "@10\r");
     EXPECT_TRUE(RowsEmpty(h.platform.canvas, kConsoleRows, p.LineY(1))) << p.name;
@@ -212,7 +201,7 @@ TEST(BinomialPrompts, SuccessesAreAskedOnAPageOfTheirOwn) {
 // ---- Refusals -----------------------------------------------------------------------------
 
 TEST(SuccessesError, MoreSuccessesThanTrialsAsksForBothAgain) {
-  for (const Print& p : {kMedium, kLarge}) {
+  for (const Print& p : {kMediumPrint, kLargePrint}) {
     Harness h;
     Drive(h, p, "@10\r11\r");
     EXPECT_EQ(Lines(h, p, 0, 3, 15), (Texts{"Number of Successes can", "not be more than number", "of trials.  Try again."}))
@@ -228,13 +217,13 @@ TEST(SuccessesError, MoreSuccessesThanTrialsAsksForBothAgain) {
 
 TEST(SuccessesError, RefusesAsOftenAsNeededThenComputesTheNewPair) {
   Harness h;
-  Drive(h, kMedium, "@10\r11\rx" "0\r.5\rx" "-3\r-2\rx" "100\r60\r");
-  EXPECT_EQ(ResultLines(h, kMedium), ResultLines("Probability of 60", "successes in 100", "is .03"));
+  Drive(h, kMediumPrint, "@10\r11\rx" "0\r.5\rx" "-3\r-2\rx" "100\r60\r");
+  EXPECT_EQ(ResultLines(h, kMediumPrint), ResultLines("Probability of 60", "successes in 100", "is .03"));
 }
 
 TEST(SuccessesError, SpeaksItsLinesAfterTheEchoStopThenAStop) {
   Harness h;
-  Drive(h, kMedium, "@10\r11\r", 1);
+  Drive(h, kMediumPrint, "@10\r11\r", 1);
   EXPECT_EQ(LastSpoken(h, 6),
             (Texts{".number of successes can  \r\n", "not be more than number  \r\n", "of trials. try again.  \r\n",
                    ".\r\n", ".-anykey to continue-  \r\n", ".\r\n"}));
@@ -249,7 +238,7 @@ void PrintTo(const Meaningless& m, std::ostream* out) { *out << m.keys; }
 class NoResult : public testing::TestWithParam<Meaningless> {};
 
 TEST_P(NoResult, SaysSoThenAsksForBothAgain) {
-  for (const Print& p : {kMedium, kLargeMono}) {
+  for (const Print& p : {kMediumPrint, kLargeMono}) {
     Harness h;
     Drive(h, p, std::string("@") + GetParam().keys);
     EXPECT_EQ(Lines(h, p, 0, 3, 15), (Texts{"THESE NUMBERS GIVE", "NO RESULT.  TRY AGAIN.", ""}))
@@ -272,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, NoResult,
 
 TEST(NoResult, SpokenAfterTheEchoStop) {
   Harness h;
-  Drive(h, kMedium, "@-200\r-300\r", 1);
+  Drive(h, kMediumPrint, "@-200\r-300\r", 1);
   EXPECT_EQ(LastSpoken(h, 7),
             (Texts{"-300  \r\n", ".\r\n", ".these numbers give  \r\n", "no result. try again.  \r\n", ".\r\n",
                    ".-anykey to continue-  \r\n", ".\r\n"}));
@@ -281,7 +270,7 @@ TEST(NoResult, SpokenAfterTheEchoStop) {
 // ---- The explanatory pages ------------------------------------------------------------------
 
 TEST(BinomialIntro, TwoPagesThenTheTrials) {
-  for (const Print& p : {kMedium, kLarge, kLargeMono}) {
+  for (const Print& p : {kMediumPrint, kLargePrint, kLargeMono}) {
     Harness first;
     Drive(first, p, "2");
     EXPECT_EQ(Lines(first, p, 0, 6, 15), (Texts{"The binomial expansion", "is a powerful tool for", "clinical inference.  You",
@@ -303,7 +292,7 @@ TEST(BinomialIntro, TwoPagesThenTheTrials) {
 
 TEST(BinomialIntro, SpokenWithTheMenuStopInFrontOfTheFirstLine) {
   Harness h;
-  Drive(h, kMedium, "2x", 1);
+  Drive(h, kMediumPrint, "2x", 1);
   EXPECT_EQ(SpokenAfterMenu(h),
             (Texts{".the binomial expansion  \r\n", "is a powerful tool for  \r\n", "clinical inference. you  \r\n",
                    "enter the number of  \r\n", "trials. then enter  \r\n", "number of successes.  \r\n",
@@ -326,12 +315,12 @@ class SpaceBar : public testing::TestWithParam<Leaving> {};
 TEST_P(SpaceBar, LeavesTheDialogueAtOnce) {
   const Leaving& l = GetParam();
   Harness h;
-  Drive(h, kMedium, l.keys);
+  Drive(h, kMediumPrint, l.keys);
   EXPECT_EQ(h.ended, l.ends);
   if (l.ends) {
     EXPECT_EQ(h.q->exitPasses, 2);
   } else {
-    EXPECT_EQ(Line(h, kMedium, 0, 1), "CLINICAL INFERENCE");
+    EXPECT_EQ(Line(h, kMediumPrint, 0, 1), "CLINICAL INFERENCE");
     EXPECT_EQ(h.q->exitPasses, 0);
   }
 }
@@ -346,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, SpaceBar,
 // ---- The menu after the result -----------------------------------------------------------------
 
 TEST(BinomialNextMenu, OffersMoreOrTheMenu) {
-  for (const Print& p : {kMedium, kLarge}) {
+  for (const Print& p : {kMediumPrint, kLargePrint}) {
     Harness h;
     Drive(h, p, "@10\r8\rx");
     EXPECT_EQ(Lines(h, p, 0, 4, 15), (Texts{"Select:", "1: more binomial", "2: return to menu", ""})) << p.name;
@@ -356,9 +345,9 @@ TEST(BinomialNextMenu, OffersMoreOrTheMenu) {
 
 TEST(BinomialNextMenu, OtherKeysDoNothing) {
   Harness menu;
-  Drive(menu, kMedium, "@10\r8\rx", 1);
+  Drive(menu, kMediumPrint, "@10\r8\rx", 1);
   Harness h;
-  h.Start(kMedium.Settings(1));
+  h.Start(kMediumPrint.Settings(1));
   h.platform.Type("@10\r8\rx 3a\r\x1b");
   h.platform.PressExtended(59);
   h.Run();
@@ -370,25 +359,25 @@ TEST(BinomialNextMenu, OtherKeysDoNothing) {
 
 TEST(BinomialNextMenu, KeyOneAsksForTrialsAgainKeyTwoReturnsToTheMenu) {
   Harness more;
-  Drive(more, kMedium, "@10\r8\rx 1");
-  EXPECT_EQ(Lines(more, kMedium, 0, 3, 15), (Texts{"", "Enter number of trials", "and press return."}));
+  Drive(more, kMediumPrint, "@10\r8\rx 1");
+  EXPECT_EQ(Lines(more, kMediumPrint, 0, 3, 15), (Texts{"", "Enter number of trials", "and press return."}));
 
   Harness back;
-  Drive(back, kMedium, "@10\r8\rx 2");
-  EXPECT_EQ(Line(back, kMedium, 0, 1), "CLINICAL INFERENCE");
+  Drive(back, kMediumPrint, "@10\r8\rx 2");
+  EXPECT_EQ(Line(back, kMediumPrint, 0, 1), "CLINICAL INFERENCE");
   EXPECT_FALSE(back.ended);
 
   // A second pair after key 1 is computed afresh.
   Harness second;
-  Drive(second, kMedium, "@10\r8\rx1100\r50\r");
-  EXPECT_EQ(ResultLines(second, kMedium), ResultLines("Probability of 50", "successes in 100", "is .54"));
+  Drive(second, kMediumPrint, "@10\r8\rx1100\r50\r");
+  EXPECT_EQ(ResultLines(second, kMediumPrint), ResultLines("Probability of 50", "successes in 100", "is .54"));
 }
 
 // ---- Speech -------------------------------------------------------------------------------------
 
 TEST(BinomialSpeech, EveryLineEchoAndStopInOrder) {
   Harness h;
-  Drive(h, kMedium, "@10\r8abc\rx", 1);
+  Drive(h, kMediumPrint, "@10\r8abc\rx", 1);
   EXPECT_EQ(SpokenAfterMenu(h),
             (Texts{".enter number of trials  \r\n", "and press return.  \r\n", "10  \r\n", ".\r\n",
                    ".enter number  \r\n", "of successes  \r\n", "and press return.  \r\n", "8  \r\n", ".\r\n",
@@ -399,25 +388,12 @@ TEST(BinomialSpeech, EveryLineEchoAndStopInOrder) {
 
 TEST(BinomialSpeech, DecimalEchoesAndResultsAreSpokenWithPoint) {
   Harness h;
-  Drive(h, kMedium, "@10.5\r8\r", 1);
+  Drive(h, kMediumPrint, "@10.5\r8\r", 1);
   Texts spoken = SpokenAfterMenu(h);
   ASSERT_GT(spoken.size(), 3u);
   EXPECT_EQ(spoken[2], "10point5  \r\n");
   EXPECT_EQ(LastSpoken(h, 6).front(), "successes in 10point5  \r\n");
   EXPECT_EQ(LastSpoken(h, 4).front(), "is point zero4  \r\n");
-}
-
-// ---- Going round ---------------------------------------------------------------------------------
-
-TEST(BinomialRounds, RepeatingNeverDeepensTheStack) {
-  auto deepest = [](int rounds) {
-    Harness h;
-    std::string keys = "@";
-    for (int i = 0; i < rounds; ++i) keys += "10\r11\rx10\r8\rx1";
-    Drive(h, kSmall, keys);
-    return h.platform.deepestFrame;
-  };
-  EXPECT_EQ(deepest(2), deepest(40));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "frame/step.h"
 
 struct ChiSquareTable {
   double a = 0, b = 0;  // top row
@@ -33,11 +32,3 @@ void ParseRow(ChiSquareState& chi, std::string_view line);
 // and its p-value.
 void ComputeChiSquare(ChiSquareTable& table);
 double ChiSquarePValue(double x);
-
-// The dialogue's entries from the main menu.
-Next ChiSquareIntro(Quilmor& q);
-Next AskTopRow(Quilmor& q);
-// The steps after the top row.
-Next AskBottomRow(Quilmor& q);
-Next ChiSquareResult(Quilmor& q);
-Next ChiSquareNextMenu(Quilmor& q);

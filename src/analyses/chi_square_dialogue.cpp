@@ -1,27 +1,26 @@
+// The chi-square dialogue: four explanatory pages, the two rows of the table, the statistic
+// and its p-value in red, and the menu after it.
+#include "analyses/chi_square_dialogue.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "analyses/chi_square.h"
+#include "analyses/dialogue_steps.h"
+#include "analyses/quilmor.h"
 #include "display/line_output.h"
-#include "frame/menu.h"
-#include "frame/quilmor.h"
 #include "numtext/mask.h"
 #include "numtext/number_text.h"
 #include "numtext/prompt_input.h"
 
 namespace {
 
-using PageLines = std::span<const std::string_view>;
 template <std::size_t N>
 using Lines = std::array<std::string_view, N>;
 
-constexpr std::int16_t kMoreChiSquareKey = 49;  // "1"
-constexpr std::int16_t kReturnToMenuKey = 50;   // "2"
-
-constexpr std::array<Lines<6>, 4> kIntroPages = {
+constexpr std::array<Lines<6>, 4> kIntroLines = {
     Lines<6>{"Chi square is useful", "in analysis when traits", "or other variables can", "be classified into",
               "independent categories", "by the clinician."},
     Lines<6>{"For example, an adult", "group could be compared", "to an adolescent group", "in regard to beliefs",
@@ -31,6 +30,9 @@ constexpr std::array<Lines<6>, 4> kIntroPages = {
     Lines<6>{"You first enter the two", "variables in the top", "row (with space between", "them) and then enter the",
               "two variables in the", "bottom row."},
 };
+// The first page leaves its stop to the foot prompt.
+constexpr std::array<ExplanatoryPage, 4> kExplanation = {
+    {{kIntroLines[0]}, {kIntroLines[1], true}, {kIntroLines[2], true}, {kIntroLines[3], true}}};
 
 constexpr Lines<4> kTopRowLines = {"Enter the two numbers", "for the top row (with", "space between) and then",
                                     "press return."};
@@ -52,20 +54,9 @@ void EnterRow(Quilmor& q, PageLines lines) {
   ParseRow(q.chiSquare, typed);
 }
 
-// A page that refuses the table; any key but the space bar asks for it again.
-Next RefuseTable(Quilmor& q, PageLines lines) {
-  StartPage(q);
-  SayLines(q, lines);
-  if (Leave leave = WaitAnyKey(q)) return *leave;
-  return {AskTopRow};
-}
-
 constexpr Lines<2> kCountRangeLines = {"EACH COUNT MUST BE FROM", "0 TO 32767.  TRY AGAIN."};
 constexpr Lines<2> kZeroTotalLines = {"A ROW OR COLUMN TOTAL", "IS 0.  TRY AGAIN."};
 constexpr Lines<3> kNextMenuLines = {"Select:", "1: more chi square", "2: return to menu"};
-
-Next CountRangeError(Quilmor& q) { return RefuseTable(q, kCountRangeLines); }
-Next ZeroTotalError(Quilmor& q) { return RefuseTable(q, kZeroTotalLines); }
 
 bool HasNegativeCell(const ChiSquareTable& t) { return t.a < 0 || t.b < 0 || t.c < 0 || t.d < 0; }
 
@@ -83,16 +74,7 @@ std::string ChiText(double chiSquare) {
 
 }  // namespace
 
-Next ChiSquareIntro(Quilmor& q) {
-  for (std::size_t page = 0; page < kIntroPages.size(); ++page) {
-    StartPage(q);
-    SayLines(q, kIntroPages[page]);
-    if (page > 0) SpeakStop(q);  // the first page leaves its stop to the foot prompt
-    const bool lastPage = page + 1 == kIntroPages.size();
-    if (Leave leave = lastPage ? WaitKeyOrMenu(q) : WaitAnyKey(q)) return *leave;
-  }
-  return {AskTopRow};
-}
+Next ChiSquareIntro(Quilmor& q) { return ExplainPages(q, kExplanation, AskTopRow); }
 
 Next AskTopRow(Quilmor& q) {
   ChiSquareState& chi = q.chiSquare;
@@ -113,6 +95,10 @@ Next AskBottomRow(Quilmor& q) {
   ComputeChiSquare(chi.table);
   return {ChiSquareResult};
 }
+
+// A refused table is asked for again from its top row.
+Next CountRangeError(Quilmor& q) { return RefusalPage(q, kCountRangeLines, AskTopRow); }
+Next ZeroTotalError(Quilmor& q) { return RefusalPage(q, kZeroTotalLines, AskTopRow); }
 
 Next ChiSquareResult(Quilmor& q) {
   PageState& page = q.page;
@@ -146,7 +132,7 @@ Next ChiSquareNextMenu(Quilmor& q) {
   SpeakStop(q);
   for (;;) {
     const std::int16_t key = WaitForKey(q.platform);
-    if (key == kMoreChiSquareKey) return {AskTopRow};
-    if (key == kReturnToMenuKey) return {MainMenu};
+    if (key == kKeyOne) return {AskTopRow};
+    if (key == kKeyTwo) return kLeaveToMenu;
   }
 }

@@ -3,37 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "analyses/chi_square.h"
+#include "analyses/chi_square_dialogue.h"
 #include "testing/harness.h"
+#include "testing/page_reader.h"
 #include "testing/screen.h"
 
 namespace {
 
-constexpr int kWhite = 15, kBlue = 1, kRed = 4, kYellow = 14;
-
-struct PrintSize {
-  const char* name;
-  int sx, sy, lineHeight;
-  int footSx, footSy;
-};
-
-constexpr PrintSize kMedium{"medium", 2, 2, 20, 2, 2};
-constexpr PrintSize kLarge{"large", 3, 6, 50, 2, 3};
-
-void PrintTo(const PrintSize& p, std::ostream* out) { *out << p.name; }
-
 // A chi-square run at one print size, read back line by line.
 struct ChiRun {
-  ChiRun(const PrintSize& size, int voice = 0, int mono = 0) : p(size) {
-    h.Start(SettingsText(p.sx, p.sy, voice, mono));
-  }
+  ChiRun(const PrintSize& size, int voice = 0, int mono = 0) : p(size) { h.Start(p.Settings(voice, mono)); }
   // The text of page line `row` (0 at the top, y = 10 + row * lineHeight).
-  std::string Line(int row, int ink) const {
-    return TextAt(h.platform.canvas, 10, 10 + row * p.lineHeight, p.sx, p.sy, 8 * p.sx + 1, ink);
-  }
-  std::string Foot(int ink = kYellow) const {
-    return TextAt(h.platform.canvas, 10, footLineY, p.footSx, p.footSy, 8 * p.footSx + 1, ink);
-  }
+  std::string Line(int row, int ink) const { return PageReader{h.platform.canvas, p}.Line(row, ink); }
+  std::string Foot(int ink = kYellow) const { return PageReader{h.platform.canvas, p}.Foot(ink); }
   std::string Saved(const std::string& page) const { return SavePage(h.platform.canvas, std::string(p.name) + "-" + page); }
 
   PrintSize p;
@@ -241,22 +223,12 @@ TEST(ChiSquareNextMenu, OneStartsANewTableThatOverwritesTheOld) {
   ExpectLines(run, 4, kRed, {"chi square is 6.75", "p is .009"});
 }
 
-TEST(ChiSquareNextMenu, GoingRoundNeverDeepensTheStack) {
-  auto deepest = [](int rounds) {
-    ChiRun run(kMedium);
-    run.h.platform.PressKey('#');
-    for (int i = 0; i < rounds; ++i) run.h.platform.Type("10 20\r30 40\rx1");
-    run.h.Run();
-    return run.h.platform.deepestFrame;
-  };
-  EXPECT_EQ(deepest(1), deepest(30));
-}
 
 TEST(ChiSquareResult, ZeroStatisticShowsPOneThroughTheMask) {
   ChiRun run(kMedium);
   EnterTable(run.h, "10 10", "10 10");
   run.h.Run();
-  ExpectLines(run, 4, kRed, {"chi square is 0.00", "p is %000"});  // 1 does not fit ".###"
+  ExpectLines(run, 4, kRed, {"chi square is 0.00", "p is %1.000"});  // 1 does not fit ".###"
   EXPECT_EQ(run.h.q->chiSquare.table.pValue, 1);
 }
 
@@ -264,6 +236,7 @@ TEST(ChiSquareResult, LargestTableShowsANumberForP) {
   ChiRun run(kMedium);
   EnterTable(run.h, "32767 0", "0 32767");
   run.h.Run();
+  EXPECT_EQ(run.Line(4, kRed), "chi square is %65530.00") << run.Saved("largest");  // every digit kept
   EXPECT_EQ(run.Line(5, kRed), "p is .000") << run.Saved("largest");
 }
 

@@ -5,7 +5,7 @@
 
 #include "analyses/chi_square.h"
 #include "numtext/prompt_input.h"
-#include "platform/test_platform.h"
+#include "platform/test/test_platform.h"
 
 namespace {
 

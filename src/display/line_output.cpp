@@ -1,16 +1,13 @@
 #include "display/line_output.h"
 
-#include "frame/menu.h"
-#include "frame/quilmor.h"
 #include "speech/speech_device.h"
 
 namespace {
 
-constexpr std::int16_t kSpaceBar = 32;
 constexpr int kPauseMilliseconds = 500;
 
 // The first half of both foot prompts: the prompt line in yellow at the foot scale.
-void FootPrompt(Quilmor& q, std::string_view text) {
+void FootPrompt(Session& q, std::string_view text) {
   PageState& page = q.page;
   UseYellowInk(page);
   UseFootScale(page);
@@ -25,7 +22,22 @@ void FootPrompt(Quilmor& q, std::string_view text) {
 
 }  // namespace
 
-void SayLine(Quilmor& q, std::string_view text) {
+std::int16_t ReadKey(Platform& platform) {
+  int b = platform.ReadConsoleByte();
+  if (b < 0) return 0;
+  if (b > 0) return static_cast<std::int16_t>(b);
+  int scanCode = platform.ReadConsoleByte();
+  return static_cast<std::int16_t>(scanCode > 0 ? -scanCode : 0);
+}
+
+std::int16_t WaitForKey(Platform& platform) {
+  for (;;) {
+    if (std::int16_t key = ReadKey(platform)) return key;
+    platform.WaitForInput();
+  }
+}
+
+void SayLine(Session& q, std::string_view text) {
   PageState& page = q.page;
   SpeechState& speech = q.speech;
   for (char c : text) {
@@ -43,39 +55,39 @@ void SayLine(Quilmor& q, std::string_view text) {
   speech.collectedLine.clear();
 }
 
-void StartPage(Quilmor& q) {
+void StartPage(Session& q) {
   NewPage(q.platform);
   q.page.cursorX = 10;
   q.page.cursorY = 10;
 }
 
-void StartPromptPage(Quilmor& q) {
+void StartPromptPage(Session& q) {
   NewPage(q.platform);
   q.page.cursorX = 10;
   q.page.cursorY = static_cast<std::int16_t>(10 + q.page.lineHeight);
 }
 
-void SayLines(Quilmor& q, std::span<const std::string_view> lines) {
+void SayLines(Session& q, std::span<const std::string_view> lines) {
   for (std::string_view line : lines) {
     SayLine(q, line);
     NextLine(q.page);
   }
 }
 
-void SkipLine(Quilmor& q) {
+void SkipLine(Session& q) {
   q.page.cursorX = 10;
   q.page.cursorY = static_cast<std::int16_t>(q.page.cursorY + q.page.lineHeight);
 }
 
-void SpeakStop(Quilmor& q) { SpeakStop(q.platform.files(), q.speech.speechText, q.settings.voiceOn); }
+void SpeakStop(Session& q) { SpeakStop(q.platform.files(), q.speech.speechText, q.settings.voiceOn); }
 
-Leave WaitAnyKey(Quilmor& q) {
+Leave WaitAnyKey(Session& q) {
   FootPrompt(q, "-anykey to continue-");
-  if (WaitForKey(q.platform) == kSpaceBar) return Next{ExitScreen};
+  if (WaitForKey(q.platform) == kSpaceBar) return kLeaveToExitScreen;
   return {};
 }
 
-Leave WaitKeyOrMenu(Quilmor& q) {
+Leave WaitKeyOrMenu(Session& q) {
   FootPrompt(q, "-anykey continue: space bar menu-");
   std::int16_t key;
   for (;;) {
@@ -83,8 +95,8 @@ Leave WaitKeyOrMenu(Quilmor& q) {
     if ((key = ReadKey(q.platform)) != 0) break;
     q.platform.WaitForInput();
   }
-  if (key == kSpaceBar) return Next{MainMenu};
+  if (key == kSpaceBar) return kLeaveToMenu;
   return {};
 }
 
-void Pause(Quilmor& q) { q.platform.Delay(kPauseMilliseconds); }
+void Pause(Session& q) { q.platform.Delay(kPauseMilliseconds); }

@@ -6,9 +6,6 @@
 
 namespace {
 
-// The page state's fields are 16-bit: cursor arithmetic wraps as it would there.
-std::int16_t Wrap(long value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF)); }
-
 // The glyph loop visits start, start + 1, ... start + count - 1 (16-bit, wrapping). For the
 // screen coordinate `target`, the last visit that lands on it, or -1 when none does: with
 // a scale above 8191 the visits wrap round and the last one is what stays on the screen.
@@ -34,7 +31,7 @@ Visits VisitsOnScreen(long start, long count, int limit) {
   Visits visits;
   if (count <= limit) {  // no visit repeats: follow them
     for (long i = 0; i < count; ++i) {
-      int at = static_cast<std::int16_t>(static_cast<std::uint16_t>((start + i) & 0xFFFF));
+      int at = Wrap16(start + i);
       if (at >= 0 && at < limit) visits.Add(at, i);
     }
   } else {  // look up each coordinate of the screen
@@ -64,8 +61,8 @@ void DrawGlyph(PageState& page, Canvas& canvas, std::uint8_t code) {
   // Where the cursor ends, as the dot loop leaves it for any scales.
   const long repeats = sy > 0 ? height : 0;
   const long drift = sx > 0 ? 0 : -width;  // each row repetition steps back 8 * scaleX
-  page.cursorX = Wrap(page.cursorX + repeats * drift + width);
-  page.cursorY = Wrap(page.cursorY + repeats - height);
+  page.cursorX = Wrap16(page.cursorX + repeats * drift + width);
+  page.cursorY = Wrap16(page.cursorY + repeats - height);
 }
 
 }  // namespace
@@ -77,7 +74,7 @@ void DrawGlyphs(PageState& page, Canvas& canvas, std::string_view text) {
 }
 
 void NextLine(PageState& page) {
-  page.cursorY = Wrap(page.cursorY + page.lineHeight);
+  page.cursorY = Wrap16(page.cursorY + page.lineHeight);
   page.cursorX = 10;
 }
 

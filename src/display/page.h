@@ -23,6 +23,11 @@ struct PageState {
 
 inline constexpr std::int16_t footLineY = 322;
 
+// The page state's fields are 16-bit: cursor arithmetic wraps round as it would there.
+constexpr std::int16_t Wrap16(long value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
+}
+
 // Sets one dot to colour AND 15. A dot outside the 640 by 350 page is not drawn.
 void EGADOT(Canvas& canvas, std::int16_t x, std::int16_t y, std::int16_t colour);
 

@@ -5,7 +5,7 @@
 #include <bit>
 
 #include "platform/fonts.h"
-#include "platform/test_platform.h"
+#include "platform/test/test_platform.h"
 #include "testing/screen.h"
 
 namespace {

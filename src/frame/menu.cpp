@@ -2,15 +2,13 @@
 
 #include <array>
 
-#include "analyses/bayes.h"
-#include "analyses/binomial.h"
-#include "analyses/chi_square.h"
+#include "analyses/bayes_dialogue.h"
+#include "analyses/binomial_dialogue.h"
+#include "analyses/chi_square_dialogue.h"
 #include "display/line_output.h"
 #include "frame/quilmor.h"
 
 namespace {
-
-constexpr std::int16_t kSpaceBar = 32;
 
 // What each menu key starts; a key not listed is ignored.
 struct MenuChoice {
@@ -19,12 +17,12 @@ struct MenuChoice {
 };
 constexpr std::array kMenuChoices = {
     MenuChoice{kSpaceBar, ExitScreen},
-    MenuChoice{49, BayesIntro},
-    MenuChoice{33, AskCondition},
-    MenuChoice{50, BinomialIntro},
-    MenuChoice{64, AskTrials},
-    MenuChoice{51, ChiSquareIntro},
-    MenuChoice{35, AskTopRow},
+    MenuChoice{kKeyOne, BayesIntro},
+    MenuChoice{kKeyBang, AskCondition},
+    MenuChoice{kKeyTwo, BinomialIntro},
+    MenuChoice{kKeyAt, AskTrials},
+    MenuChoice{kKeyThree, ChiSquareIntro},
+    MenuChoice{kKeyHash, AskTopRow},
 };
 
 constexpr std::array<const char*, 3> kCreditLines = {"Clinical Inference", "Talking Large Print", "Open Source Edition"};
@@ -56,18 +54,17 @@ void PlaceCreditLine(PageState& page, int lineNumber) {
 
 }  // namespace
 
-std::int16_t ReadKey(Platform& platform) {
-  int b = platform.ReadConsoleByte();
-  if (b < 0) return 0;
-  if (b > 0) return static_cast<std::int16_t>(b);
-  int scanCode = platform.ReadConsoleByte();
-  return static_cast<std::int16_t>(scanCode > 0 ? -scanCode : 0);
+StepFn StepOf(Next next) {
+  switch (next.leaving) {
+    case Leaving::ToMenu: return MainMenu;
+    case Leaving::ToExitScreen: return ExitScreen;
+    case Leaving::No: break;
+  }
+  return next.run;
 }
 
-std::int16_t WaitForKey(Platform& platform) {
-  for (;;) {
-    if (std::int16_t key = ReadKey(platform)) return key;
-    platform.WaitForInput();
+void RunSteps(Quilmor& q, Next first) {
+  for (StepFn step = StepOf(first); step; step = StepOf(step(q))) {
   }
 }
 
@@ -141,5 +138,5 @@ Next ExitScreen(Quilmor& q) {
   // A window has no text mode to return to: the credits stay up a moment before it closes.
   q.platform.Delay(kCreditsMilliseconds);
   q.platform.SetTextMode();
-  return {nullptr};
+  return kProgramEnd;
 }

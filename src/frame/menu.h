@@ -1,16 +1,19 @@
-// The main menu, single-key reading and the closing credits page.
+// The step loop, the main menu and the closing credits page.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "frame/step.h"
+#include "display/line_output.h"
+#include "display/step.h"
 #include "platform/platform.h"
 
-// 0 with no key waiting, 1 to 255 for a character, minus the scan code of an extended key.
-std::int16_t ReadKey(Platform& platform);
-// Calls ReadKey until it gives a key, waiting without spinning in between.
-std::int16_t WaitForKey(Platform& platform);
+// The step that `next` names: the main menu or the exit screen where a dialogue leaves for
+// them, nullptr where the program ends.
+StepFn StepOf(Next next);
+// Runs steps from `first` until one ends the program; a dialogue that leaves for the main
+// menu or the exit screen goes there.
+void RunSteps(Quilmor& q, Next first);
 
 Next MainMenu(Quilmor& q);
 Next ExitScreen(Quilmor& q);

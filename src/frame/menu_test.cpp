@@ -4,41 +4,39 @@
 
 #include "display/line_output.h"
 #include "testing/harness.h"
+#include "testing/page_reader.h"
 #include "testing/screen.h"
 
 namespace {
 
 struct MenuLayout {
-  const char* name;
-  std::string settings;
-  int sx, sy;
+  PrintSize print;
   std::vector<int> lineYs;  // title, "Select:", the three choices
-  int footSx, footSy;
 };
 
-void PrintTo(const MenuLayout& m, std::ostream* out) { *out << m.name; }
+void PrintTo(const MenuLayout& m, std::ostream* out) { *out << m.print.name; }
 
 class MenuPage : public testing::TestWithParam<MenuLayout> {};
 
 TEST_P(MenuPage, DrawsEveryLineWhereItBelongs) {
   const MenuLayout& m = GetParam();
   Harness h;
-  h.Start(m.settings);
+  const PrintSize& p = m.print;
+  h.Start(p.Settings());
   h.Run();
   const Canvas& canvas = h.platform.canvas;
-  const int advance = 8 * m.sx + 1;
   const char* lines[] = {"CLINICAL INFERENCE", "Select:", "1 Bayesian Inference", "2 Binomial Expansion", "3 Chi Square"};
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(TextAt(canvas, 10, m.lineYs[i], m.sx, m.sy, advance, i == 0 ? 1 : 15), lines[i])
-        << SavePage(canvas, std::string("menu-") + m.name);
-  EXPECT_EQ(TextAt(canvas, 10, footLineY, m.footSx, m.footSy, 8 * m.footSx + 1, 14), "-space bar to exit-");
+    EXPECT_EQ(TextAt(canvas, 10, m.lineYs[i], p.sx, p.sy, p.Advance(), i == 0 ? kBlue : kWhite), lines[i])
+        << SavePage(canvas, std::string("menu-") + p.name);
+  EXPECT_EQ((PageReader{canvas, p}.Foot()), "-space bar to exit-");
   EXPECT_FALSE(h.ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintSizes, MenuPage,
-                         testing::Values(MenuLayout{"small", kSmallPrint, 1, 1, {10, 40, 55, 70, 85}, 1, 1},
-                                         MenuLayout{"medium", kMediumPrint, 2, 2, {10, 50, 70, 90, 110}, 2, 2},
-                                         MenuLayout{"large", kLargePrint, 3, 6, {10, 110, 160, 210, 260}, 2, 3}));
+                         testing::Values(MenuLayout{kSmall, {10, 40, 55, 70, 85}},
+                                         MenuLayout{kMedium, {10, 50, 70, 90, 110}},
+                                         MenuLayout{kLarge, {10, 110, 160, 210, 260}}));
 
 TEST(MainMenu, MonochromeDrawsTitleAndFootInWhite) {
   Harness h;
@@ -161,7 +159,7 @@ TEST(ExitScreen, AllZeroSettingsStillShowTheCredits) {
 
 TEST(LineOutput, SayLineMovesTheCursorByGlyphAndGap) {
   Harness h;
-  h.Start(kMediumPrint);
+  h.Start(kMedium.Settings());
   h.q->page.cursorX = 10;
   h.q->page.cursorY = 10;
   SayLine(*h.q, "Select:");
@@ -216,14 +214,14 @@ TEST(FootPrompts, DrawAtTheFootScaleAndRestoreIt) {
 
 TEST(FootPrompts, SpaceLeavesForTheMenuOrTheExitScreen) {
   Harness menu;
-  menu.Start(kMediumPrint);
+  menu.Start(kMedium.Settings());
   menu.platform.PressKey(' ');
   menu.Run({PromptPage});
   EXPECT_EQ(TextAt(menu.platform.canvas, 10, 50, 2, 2, 17, 15), "Select:");
   EXPECT_FALSE(menu.ended);
 
   Harness exit;
-  exit.Start(kMediumPrint);
+  exit.Start(kMedium.Settings());
   exit.platform.PressExtended(72);  // an arrow key goes on like any other key
   exit.platform.PressKey(' ');
   exit.Run({PromptPage});
@@ -233,7 +231,7 @@ TEST(FootPrompts, SpaceLeavesForTheMenuOrTheExitScreen) {
 
 TEST(FootPrompts, PauseIdlesWithoutReadingKeys) {
   Harness h;
-  h.Start(kMediumPrint);
+  h.Start(kMedium.Settings());
   h.platform.Type("ab");
   Pause(*h.q);
   EXPECT_GE(h.platform.clockMs, 400);
@@ -255,7 +253,7 @@ TEST(MainMenu, EachAnalysisKeyOpensItsFirstPage) {
                     MenuKey{'2', 0, "The binomial expansion"}, MenuKey{'@', 1, "Enter number of trials"},
                     MenuKey{'3', 0, "Chi square is useful"}, MenuKey{'#', 1, "Enter the two numbers"}}) {
     Harness h;
-    h.Start(kLargePrint);
+    h.Start(kLarge.Settings());
     h.platform.Type("4\r\x1b");
     h.platform.PressExtended(72);
     h.platform.PressKey(static_cast<std::uint8_t>(k.key));

@@ -1,41 +1,10 @@
 #include "frame/settings.h"
 
-#include <array>
+#include "platform/file_bytes.h"
 
 namespace {
 
-constexpr int kEndOfFile = -1;
-constexpr std::uint8_t kCtrlZ = 0x1A;
-
-// The file as a stream of bytes, read in pieces; 1Ah ends it wherever it stands.
-struct ByteStream {
-  Files& files;
-  int handle;
-  std::array<std::uint8_t, 4096> buffer{};
-  int filled = 0;
-  int position = 0;
-  bool ended = false;
-
-  int Peek() {
-    if (ended) return kEndOfFile;
-    if (position == filled) {
-      filled = handle < 0 ? 0 : files.Read(handle, buffer.data(), static_cast<int>(buffer.size()));
-      position = 0;
-      if (filled <= 0) {
-        ended = true;
-        return kEndOfFile;
-      }
-    }
-    if (buffer[position] == kCtrlZ) {
-      ended = true;
-      return kEndOfFile;
-    }
-    return buffer[position];
-  }
-  void Skip() {
-    if (Peek() != kEndOfFile) ++position;
-  }
-};
+constexpr int kEndOfFile = FileBytes::kEnd;
 
 bool EndsField(int c) { return c == kEndOfFile || c == ' ' || c == ',' || c == '\r' || c == '\n'; }
 
@@ -47,7 +16,7 @@ int DigitValue(int c, int base) {
 // One field: an optional sign and decimal digits, or "&", one skipped character and
 // hexadecimal digits; whatever follows the digits is passed over. The value accumulates in
 // 32 bits and its low 16 bits are the result.
-std::int16_t ReadField(ByteStream& in) {
+std::int16_t ReadField(FileBytes& in) {
   while (in.Peek() == ' ') in.Skip();
   std::uint32_t value = 0;
   bool negative = false;
@@ -78,10 +47,9 @@ std::int16_t ReadField(ByteStream& in) {
 }  // namespace
 
 void LoadSettings(Files& files, Settings& settings) {
-  ByteStream in{files, files.Open(kSettingsFile, OpenMode::Read)};
+  FileBytes in(files, kSettingsFile);
   for (std::int16_t* field : {&settings.scaleX, &settings.scaleY, &settings.voiceOn, &settings.monochrome}) {
     while (in.Peek() == ' ') in.Skip();
     *field = in.Peek() == kEndOfFile ? 0 : ReadField(in);
   }
-  files.Close(in.handle);
 }

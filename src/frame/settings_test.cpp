@@ -5,6 +5,7 @@
 #include <random>
 
 #include "testing/harness.h"
+#include "testing/page_reader.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST(StartUp, DerivesThePageStateFromTheSettings) {
     std::string file;
     int lineHeight;
   };
-  for (const Case& c : {Case{kLargePrint, 50}, Case{kMediumPrint, 20}, Case{kSmallPrint, 15}, Case{"3 3 0 0", 15}, Case{"", 15}}) {
+  for (const Case& c : {Case{kLarge.Settings(), 50}, Case{kMedium.Settings(), 20}, Case{kSmall.Settings(), 15}, Case{"3 3 0 0", 15}, Case{"", 15}}) {
     Harness h;
     h.Start(c.file);
     const PageState& page = h.q->page;

@@ -1,4 +1,5 @@
 #include "frame/quilmor.h"
+#include "frame/settings.h"
 
 void StartUp(Quilmor& q) {
   LoadSettings(q.platform.files(), q.settings);

@@ -4,6 +4,9 @@
 
 namespace {
 
+// Beyond the exponent of any double's shortest text (1.7976931348623157D+308, 4.9D-324).
+constexpr long kDoubleExponentBound = 330;
+
 // What a mask asks for.
 struct MaskLayout {
   bool plusSign = false;
@@ -72,8 +75,8 @@ std::string_view LeadingDigits(std::string_view text, std::size_t& at) {
   return text.substr(start, at - start);
 }
 
-// The exponent after "D", held to +-`cap`: shifting further only adds zeros that a result
-// `cap` characters shorter cannot show.
+// The exponent after "D", held to +-`cap`: past any double's exponent, so that a text no
+// number gives cannot make a result of unbounded length.
 long ReadExponent(std::string_view text, std::size_t at, long cap) {
   bool negative = false;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
@@ -155,7 +158,7 @@ std::string GroupedInThrees(const std::string& digits) {
 std::string FormatMask(std::string_view numberText, std::string_view mask) {
   const MaskLayout layout = ReadMask(mask);
   const std::size_t width = mask.size();
-  const long exponentCap = static_cast<long>(width + numberText.size()) + 16;
+  const long exponentCap = static_cast<long>(width + numberText.size()) + kDoubleExponentBound;
   PlainNumber number = ReadNumberText(numberText, exponentCap);
   RoundFraction(number, layout.decimals, layout);
 
@@ -168,6 +171,6 @@ std::string FormatMask(std::string_view numberText, std::string_view mask) {
   text += number.fraction;
 
   if (text.size() <= width) return std::string(width - text.size(), layout.starFill ? '*' : ' ') + text;
-  if (width == 0) return {};
-  return '%' + text.substr(text.size() - (width - 1));
+  // A number that does not fit is shown whole after the overflow mark, so that no digit is lost.
+  return '%' + text;
 }

@@ -27,19 +27,19 @@ TEST(FormatMask, TheMasksTheDialoguesUse) {
       {" .004", ".00", "  0.00", ".004"},
       {" .0499", ".05", "  0.05", ".050"},
       {" .0005", ".00", "  0.00", ".001"},
-      {" .995", "%00", "  1.00", ".995"},
-      {" .9996", "%00", "  1.00", "%000"},
-      {" 0", "%00", "  0.00", "%000"},
-      {" 1", "%00", "  1.00", "%000"},
-      {" 3.84", "%84", "  3.84", "%840"},
-      {" 12.345", "%35", " 12.35", "%345"},
-      {" 1234.5", "%50", "%34.50", "%500"},
-      {" 999.999", "%00", "%00.00", "%999"},
-      {"-3.84", "%84", " -3.84", "%840"},
-      {"-.38", "%38", " -0.38", "%380"},
+      {" .995", "%1.00", "  1.00", ".995"},
+      {" .9996", "%1.00", "  1.00", "%1.000"},
+      {" 0", "%0.00", "  0.00", "%0.000"},
+      {" 1", "%1.00", "  1.00", "%1.000"},
+      {" 3.84", "%3.84", "  3.84", "%3.840"},
+      {" 12.345", "%12.35", " 12.35", "%12.345"},
+      {" 1234.5", "%1234.50", "%1234.50", "%1234.500"},
+      {" 999.999", "%1000.00", "%1000.00", "%999.999"},
+      {"-3.84", "%-3.84", " -3.84", "%-3.840"},
+      {"-.38", "%-.38", " -0.38", "%-.380"},
       {" 1.2D-20", ".00", "  0.00", ".000"},
       {" 1.23456789012345D-02", ".01", "  0.01", ".012"},
-      {" .996", "%00", "  1.00", ".996"},
+      {" .996", "%1.00", "  1.00", ".996"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatMask(c.text, ".##"), c.probability) << "'" << c.text << "'";
@@ -64,7 +64,7 @@ TEST(FormatMask, TheWholeGrammar) {
       {" 2.5", "###", "  3"},
       {" 1234567", "########,", "1,234,567"},
       {" 1234567", "#,###,###", "  1234567"},
-      {" 9.996", "#.##", "%.00"},
+      {" 9.996", "#.##", "%10.00"},
       {" .38", "+.##", "+.38"},
       {" 0", "+#.#", "+0.0"},
       {"-.001", "###.##", " -0.00"},            // the sign comes from the text
@@ -81,8 +81,7 @@ TEST(FormatMask, TheWholeGrammar) {
       {" 999999.5", "####,####", "1,000,000"},  // the carried "1" is grouped too
       {" 999999.5", "##,######", "1,000,000"},
       {" 1.5D+20", "########################,##", "150,000,000,000,000,000,000"},
-      {" 1.5D+20", "######", "%00000"},
-      {" 1.D+308", "###.##", "%00.00"},
+      {" 1.5D+20", "######", "%150000000000000000000"},
       {" 1.D-308", ".###", ".000"},
       {" 1.2D-02", "##.##", " 0.01"},
       {" 4.5D-01", ".#", ".5"},
@@ -94,38 +93,78 @@ TEST(FormatMask, TheWholeGrammar) {
     EXPECT_EQ(FormatMask(c.text, c.mask), c.result) << "'" << c.text << "' through '" << c.mask << "'";
 }
 
-// Masks outside the grammar and texts that no number gives: a text of the mask's length.
-TEST(FormatMask, AnyMaskAndAnyTextKeepTheWidth) {
+// A number that does not fit: "%" and the whole text the mask assembles, never cut; a number
+// that just fits is padded as before.
+TEST(FormatMask, OverflowShowsTheWholeNumber) {
+  const MaskCase cases[] = {
+      {" 1234.5", "###.##", "%1234.50"},
+      {" 1", ".###", "%1.000"},
+      {" 0", ".###", "%0.000"},
+      {" 1", ".##", "%1.00"},
+      {" .9996", ".###", "%1.000"},             // rounding carries out of the mask
+      {" 99.994", "##.##", "99.99"},
+      {" 99.995", "##.##", "%100.00"},
+      {" 65534", "###.##", "%65534.00"},
+      {" 12345", "**##", "%12345"},              // no star fill before the mark
+      {" 1234.5", "$$##.##", "%$1234.50"},
+      {" 1234.5", "**$#.##", "%$1234.50"},
+      {" 123", "+##", "%+123"},
+      {"-123", "##", "%-123"},
+      {" 1234567", "#,###", "%1,234,567"},       // grouped as the mask asks
+      {" 5", "abc", "  5"},
+      {" 5", "", "%5"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatMask(c.text, c.mask), c.result) << "'" << c.text << "' through '" << c.mask << "'";
+  EXPECT_EQ(FormatMask(" 1.D+308", "###.##"), "%1" + std::string(308, '0') + ".00");
+}
+
+// A result of the mask's length, or the overflow mark and a text longer than the mask.
+void ExpectWidthOrOverflow(const std::string& result, std::string_view mask, std::string_view text) {
+  if (result.size() == mask.size() && !result.starts_with('%')) return;
+  EXPECT_TRUE(result.starts_with('%') && result.size() > mask.size() + 1)
+      << "'" << text << "' '" << mask << "' gave '" << result << "'";
+}
+
+// Masks outside the grammar and texts that no number gives: the mask's length, or an overflow
+// of bounded length.
+TEST(FormatMask, AnyMaskAndAnyTextKeepTheWidthOrOverflow) {
   const char* masks[] = {"", "$", "*", "+", "abc", "$#.#", "*#.#", "%%%", "+$$**$,,.,", "\xff\x00#"};
   const char* texts[] = {"", " ", "-", "+", "abc", " 1.#D+INF", " 1.D+", " 1.D-", "9..9", "1D+999999999999999999999",
                          " 1.5D-999999999999", "--5", "\x80\xff"};
   for (const char* mask : masks)
     for (const char* text : texts)
-      EXPECT_EQ(FormatMask(text, mask).size(), std::string_view(mask).size()) << "'" << text << "' '" << mask << "'";
+      ExpectWidthOrOverflow(FormatMask(text, mask), mask, text);
 
   std::mt19937_64 random(5);
   for (int i = 0; i < 20000; ++i) {
     std::string text(random() % 30, '\0'), mask(random() % 12, '\0');
     for (char& c : text) c = static_cast<char>(i % 2 ? random() : "0123456789 .-+D"[random() % 15]);
     for (char& c : mask) c = static_cast<char>(i % 3 ? random() : "#.,+$*"[random() % 6]);
-    ASSERT_EQ(FormatMask(text, mask).size(), mask.size()) << "'" << text << "' '" << mask << "'";
+    const std::string result = FormatMask(text, mask);
+    ExpectWidthOrOverflow(result, mask, text);
+    ASSERT_LT(result.size(), 1000u) << "'" << text << "' '" << mask << "'";
   }
 }
 
 TEST(FormatMask, HugeExponentsStayQuick) {
-  EXPECT_EQ(FormatMask(" 1.D+99999999999999999999", "###.##"), "%00.00");
+  // An exponent past any double's is held, so the overflow stays short.
+  const std::string huge = FormatMask(" 1.D+99999999999999999999", "###.##");
+  EXPECT_TRUE(huge.starts_with("%1000") && huge.ends_with("0.00")) << huge;
+  EXPECT_EQ(huge.find_first_not_of('0', 2), huge.size() - 3) << huge;
+  EXPECT_LT(huge.size(), 400u);
   EXPECT_EQ(FormatMask(" 1.D-99999999999999999999", "###.##"), "  0.00");
   EXPECT_EQ(FormatMask(" 9.D-99999999999999999999", ".###"), ".000");
   EXPECT_EQ(FormatMask(" 1.D+30", std::string(40, '#')), std::string(9, ' ') + "1" + std::string(30, '0'));
 }
 
-TEST(FormatMask, EveryNumberTextFitsTheWidth) {
+TEST(FormatMask, EveryNumberTextFitsTheWidthOrOverflows) {
   std::mt19937_64 random(9);
   for (int i = 0; i < 20000; ++i) {
     const std::string text = NumberText(std::bit_cast<double>(random()));
     for (const char* mask : {".##", "###.##", ".###"}) {
       const std::string result = FormatMask(text, mask);
-      ASSERT_EQ(result.size(), std::string_view(mask).size()) << text;
+      ExpectWidthOrOverflow(result, mask, text);
       const bool fits = result[0] != '%';
       // Only numbers that round below one fit ".##" and ".###".
       if (mask[0] == '.' && fits) {

@@ -6,7 +6,7 @@
 
 #include "numtext/number_text.h"
 #include "platform/fonts.h"
-#include "platform/test_platform.h"
+#include "platform/test/test_platform.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/fonts.h"
-#include "platform/test_platform.h"
+#include "platform/test/test_platform.h"
 
 namespace {
 

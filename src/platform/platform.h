@@ -74,9 +74,13 @@ struct BiosDataArea {
   }
 };
 
+// One per program: it stands for the machine, so it is never copied.
 class Platform {
  public:
+  Platform() = default;
   virtual ~Platform() = default;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
 
   Canvas canvas;
   ConsoleCursor console;

@@ -112,9 +112,62 @@ std::string SeparateMarks(std::string_view word) {
   return out;
 }
 
+// Where a number's sign is glued to the word before it ("of-point", "in-2"), else npos.
+size_t GluedSign(std::string_view word) {
+  size_t sign = word.find('-');
+  if (sign == 0 || sign == std::string_view::npos) return std::string_view::npos;
+  for (char c : word.substr(0, sign))
+    if (!IsLetter(c)) return std::string_view::npos;
+  std::string_view number = word.substr(sign + 1);
+  bool startsNumber = StartsWithDigit(number) || number.starts_with('.') || number.starts_with(kPoint);
+  return startsNumber ? sign : std::string_view::npos;
+}
+
+// Whether the text starts as a number does: a digit, a sign, a point, or the worded point.
+bool StartsNumber(std::string_view text) {
+  return StartsWithDigit(text) || text.starts_with('-') || text.starts_with('+') || text.starts_with('.') ||
+         text.starts_with('$') || text.starts_with(kPoint);
+}
+
+// A number's exponent part at the end of a word ("d+20", "d-05"): where its "d" stands, else
+// npos. Before it stands a mantissa: a digit or a worded point after a digit.
+size_t ExponentAt(std::string_view word) {
+  size_t d = word.rfind('d');
+  if (d == std::string_view::npos || d == 0 || d + 2 >= word.size()) return std::string_view::npos;
+  if (word[d + 1] != '+' && word[d + 1] != '-') return std::string_view::npos;
+  for (char c : word.substr(d + 2))
+    if (!IsDigit(c)) return std::string_view::npos;
+  std::string_view mantissa = word.substr(0, d);
+  bool pointAfterDigit = mantissa.ends_with(kPoint) && mantissa.size() > kPoint.size() &&
+                         IsDigit(mantissa[mantissa.size() - kPoint.size() - 1]);
+  return IsDigit(mantissa.back()) || pointAfterDigit ? d : std::string_view::npos;
+}
+
+// "d+20" as "times ten to the power of 20", "d-05" as "... of minus 5".
+std::string ExponentWords(std::string_view exponent) {
+  std::string_view digits = exponent.substr(2);
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  std::string out = " times ten to the power of ";
+  if (exponent[1] == '-') out += "minus ";
+  return out + std::string(digits);
+}
+
 std::string RewordWord(std::string_view word, bool first, bool nextIsZero) {
   // The end mark of the block before, glued to the first word.
   if (first && word.starts_with('.')) word.remove_prefix(1);
+  // A number after a word, its sign glued between them: the word, then the signed number.
+  if (size_t sign = GluedSign(word); sign != std::string_view::npos)
+    return std::string(word.substr(0, sign)) + " " + RewordWord(word.substr(sign), false, nextIsZero);
+  // The overflow mark of a number that does not fit its mask is not spoken.
+  if (word.starts_with('%') && StartsNumber(word.substr(1))) word.remove_prefix(1);
+  // The text of a number that is not finite ("1.#D+INF").
+  if (word.find("#d+inf") != std::string_view::npos) return "infinity";
+  if (size_t d = ExponentAt(word); d != std::string_view::npos) {
+    std::string_view mantissa = word.substr(0, d);
+    // No digits after the point ("1.D-20"): the mantissa is the whole number before it.
+    if (mantissa.ends_with(kPoint)) mantissa.remove_suffix(kPoint.size());
+    return RewordWord(mantissa, false, false) + ExponentWords(word.substr(d));
+  }
   if (word.starts_with('.')) {
     size_t dots = word.find_first_not_of('.');
     if (dots == std::string_view::npos) return "";
@@ -125,33 +178,6 @@ std::string RewordWord(std::string_view word, bool first, bool nextIsZero) {
   std::string out = RewordPoint(word, nextIsZero);
   if (out == word) out = RewordZero(word);
   return SeparateMarks(out);
-}
-
-// Code page 437 from 80h to FFh as Unicode code points; FFh, a blank there, is a blank here.
-constexpr std::array<std::uint16_t, 128> kUpperHalf = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020};
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 }  // namespace
@@ -171,18 +197,6 @@ std::string SpokenWording(std::string_view received) {
       if (!out.empty()) out += ' ';
       out += piece;
     }
-  }
-  return out;
-}
-
-std::string PcToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (IsControl(c)) out += ' ';
-    else if (byte < 0x80) out += c;
-    else AppendUtf8(out, kUpperHalf[byte - 0x80]);
   }
   return out;
 }

@@ -19,8 +19,11 @@ bool IsBlockEnd(std::string_view received);
 // - a "point" that stood for a full stop becomes "." again ("rowpoint" "row.", "etcpoint)"
 //   "etc.)", "0point" before a word "0."), and a "." inside a word that is not a decimal
 //   point becomes a blank ("e.g." "e g.");
+// - a "-" between a word and a number is the number's sign: "of-point zero5" becomes
+//   "of minus point zero 5";
+// - an exponent part is read out: "1point5d+20" becomes "1 point 5 times ten to the power of
+//   20", "1pointd-20" "1 times ten to the power of minus 20"; "1.#d+inf" is "infinity";
+// - the overflow mark before a number that does not fit its mask is dropped: "%1234.50";
 // - control bytes (CR, LF, NUL, ...) become blanks; words are joined by single blanks.
 std::string SpokenWording(std::string_view received);
 
-// Decodes the PC character set (code page 437) to UTF-8; control bytes become blanks.
-std::string PcToUtf8(std::string_view text);

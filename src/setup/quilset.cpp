@@ -7,8 +7,6 @@
 
 namespace {
 
-std::int16_t Wrap(int value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF)); }
-
 void SetScales(Quilset& q, std::int16_t scaleX, std::int16_t scaleY) {
   q.page.scaleX = scaleX;
   q.page.scaleY = scaleY;
@@ -16,7 +14,7 @@ void SetScales(Quilset& q, std::int16_t scaleX, std::int16_t scaleY) {
 
 void PlaceLine(Quilset& q, int y, std::string_view text) {
   q.page.cursorX = 10;
-  q.page.cursorY = Wrap(y);
+  q.page.cursorY = Wrap16(y);
   SetupLine(q, text);
 }
 
@@ -41,7 +39,7 @@ void MenuPage(Quilset& q, std::initializer_list<std::string_view> lines, bool sp
 void SetupLine(Quilset& q, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     DrawGlyphs(q.page, q.platform.canvas, text.substr(i, 1));
-    q.page.cursorX = Wrap(q.page.cursorX + q.page.charGap);
+    q.page.cursorX = Wrap16(q.page.cursorX + q.page.charGap);
   }
 }
 
@@ -135,7 +133,7 @@ void WriteSettings(Quilset& q) {
   const int size = static_cast<int>(text.size());
   const bool written = files.Write(handle, text.data(), size) == size;
   files.Close(handle);
-  if (!written || !files.Replace(kSettingsTempName, kSettingsFileName)) files.Remove(kSettingsTempName);
+  if (!written || !files.Replace(kSettingsTempName, kSettingsFile)) files.Remove(kSettingsTempName);
 }
 
 void StuffKeys(Platform& platform, std::string_view text) {

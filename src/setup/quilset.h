@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "display/page.h"
+#include "display/session.h"
 #include "platform/platform.h"
 
 // The whole program-wide state of QUILSET. It draws white on black at 3 by 5 from (10, 50)
@@ -22,7 +23,6 @@ struct Quilset {
   std::string speechText;
 };
 
-inline constexpr const char* kSettingsFileName = "QUILMOR.DAT";
 // Written whole first, then renamed over QUILMOR.DAT.
 inline constexpr const char* kSettingsTempName = "QUILMOR.$$$";
 // What the command interpreter is to read after QUILSET ends.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
-#include "platform/test_platform.h"
+#include "platform/test/test_platform.h"
 
 namespace {
 

@@ -1,24 +1,22 @@
 #include "speech/speech.h"
 
-#include <array>
 #include <string_view>
+
+#include "platform/file_bytes.h"
 
 namespace {
 constexpr char kFileName[] = "QUIL.DIC";
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
-constexpr char kEndOfFile = '\x1A';
 // Bytes kept of one line; the rest of a longer line is read and dropped.
 constexpr std::size_t kMaxLineLength = 255;
-// A source that never ends (a device behind the name) is read no further than this.
-constexpr long kMaxFileBytes = 16L << 20;
 
 // Where the splitting of the file into lines stands; the bytes arrive chunk by chunk.
 struct LineSplit {
   std::string line;
   bool lineStarted = false;  // a byte of the current line has been seen
   bool afterCr = false;      // the previous byte ended a line at a CR
-  bool finished = false;     // Ctrl-Z seen, or the dictionary is full
+  bool finished = false;     // the dictionary is full
 };
 
 void EndLine(LineSplit& split, Dictionary& dictionary) {
@@ -29,11 +27,6 @@ void EndLine(LineSplit& split, Dictionary& dictionary) {
 }
 
 void TakeByte(LineSplit& split, Dictionary& dictionary, char c) {
-  if (c == kEndOfFile) {
-    if (split.lineStarted) EndLine(split, dictionary);
-    split.finished = true;
-    return;
-  }
   bool lineFeedOfLineEnd = split.afterCr && c == kLineFeed;
   split.afterCr = c == kCarriageReturn;
   if (lineFeedOfLineEnd) return;
@@ -48,19 +41,13 @@ void TakeByte(LineSplit& split, Dictionary& dictionary, char c) {
 
 void LoadDictionary(Files& files, Dictionary& dictionary) {
   dictionary.entries.clear();
-  int handle = files.Open(kFileName, OpenMode::Read);
-  if (handle < 0) return;
+  FileBytes in(files, kFileName);
   LineSplit split;
-  std::array<char, 4096> chunk;
-  for (long total = 0; !split.finished && total < kMaxFileBytes;) {
-    int count = files.Read(handle, chunk.data(), static_cast<int>(chunk.size()));
-    if (count <= 0) break;  // the end of the file, or a read error: keep what was read
-    for (int i = 0; i < count && !split.finished; ++i) TakeByte(split, dictionary, chunk[i]);
-    total += count;
-  }
-  // The last line may end without a CR.
+  // A read error ends the file like its end: what was read is kept.
+  for (int c; !split.finished && (c = in.Peek()) != FileBytes::kEnd; in.Skip())
+    TakeByte(split, dictionary, static_cast<char>(c));
+  // The last line may end without a CR, at the end of the file or at 1Ah.
   if (split.lineStarted && !split.finished) EndLine(split, dictionary);
-  files.Close(handle);
 }
 
 void LookupWord(const Dictionary& dictionary, std::string& word) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_platform.h"
+#include "platform/test/test_platform.h"
 #include "speech/speech.h"
 
 namespace {

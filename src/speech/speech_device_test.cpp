@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/posix_files.h"
-#include "platform/test_platform.h"
+#include "platform/test/test_platform.h"
 #include "speech/speech.h"
 
 namespace {

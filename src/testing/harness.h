@@ -8,12 +8,7 @@
 
 #include "frame/menu.h"
 #include "frame/quilmor.h"
-#include "platform/test_platform.h"
-
-// Settings file texts as the setup program writes them.
-inline constexpr const char* kSmallPrint = " 1             1 \r\n 0             0 \r\n";
-inline constexpr const char* kMediumPrint = " 2             2 \r\n 0             0 \r\n";
-inline constexpr const char* kLargePrint = " 3             6 \r\n 0             0 \r\n";
+#include "platform/test/test_platform.h"
 
 struct Harness {
   explicit Harness(VxBinding binding = VxBinding::Capture) : platform(binding) {}

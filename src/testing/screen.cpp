@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/fonts.h"
-#include "platform/png.h"
+#include "platform/test/png.h"
 
 bool GlyphAt(const Canvas& canvas, int x, int y, int sx, int sy, std::uint8_t code, int ink, int paper) {
   const std::uint8_t* rows = &kRomFont8x8[code * 8];

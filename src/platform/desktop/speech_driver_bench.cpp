@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/speech_driver.h"
+#include "platform/desktop/speech_driver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/speech_driver.h"
+#include "platform/desktop/speech_driver.h"
 
 #include <SDL.h>
 #include <espeak-ng/speak_lib.h>
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/pc_charset.h"
 #include "platform/speech_wording.h"
 
 namespace {

@@ -20,10 +20,3 @@ struct KeyPress {
 
 // Translates a key press, given its SDL keycode and SDL key modifiers.
 KeyPress TranslateKeyDown(int keycode, int modifiers);
-
-// The PC character code (code page 437) of a Unicode character other than NUL; '?' for
-// one the PC character set lacks.
-std::uint8_t PcCharacter(char32_t c);
-
-// Typed text, in UTF-8, as PC character codes; a malformed sequence becomes one '?'.
-std::vector<std::uint8_t> PcText(std::string_view utf8);

@@ -1,3 +1,4 @@
+#include "platform/pc_charset.h"
 #include "platform/speech_wording.h"
 
 #include <espeak-ng/speak_lib.h>
@@ -52,6 +53,16 @@ const WordingCase kProgramLines[] = {
     {"is point zero5  ", "is point zero 5"},
     {"is point zero zero  ", "is point zero zero"},
     {"is point.99  ", "is point 99"},
+    {"probability of-point zero5  ", "probability of minus point zero 5"},
+    {"successes in-point zero zero5  ", "successes in minus point zero zero 5"},
+    {"probability of-1.5  ", "probability of minus 1.5"},
+    {"successes in 1point23456789012346d+20  ",
+     "successes in 1 point 2 3 4 5 6 7 8 9 0 1 2 3 4 6 times ten to the power of 20"},
+    {"probability of 1pointd-20  ", "probability of 1 times ten to the power of minus 20"},
+    {"probability of-1.5d-20  ", "probability of minus 1.5 times ten to the power of minus 20"},
+    {"probability of 1point zero5d-20  ", "probability of 1 point zero 5 times ten to the power of minus 20"},
+    {"successes in 1point#d+inf  ", "successes in infinity"},
+    {"is %1point zero zero  ", "is 1 point zero zero"},
     // Chi square.
     {"square. you have two  ", "square. you have two"},
     {"& two columns (perhaps  ", "& two columns (perhaps"},
@@ -65,6 +76,10 @@ const WordingCase kProgramLines[] = {
     {"chi square is 12point35  ", "chi square is 12 point 35"},
     {"p is point.373  ", "p is point 3 7 3"},
     {"p is point zero zero0  ", "p is point zero zero 0"},
+    {".p is %1point zero zero0  ", "p is 1 point zero zero 0"},
+    {".p is %0point zero zero0  ", "p is 0 point zero zero 0"},
+    {"chi square is %1234.50  ", "chi square is 1234.50"},
+    {"chi square is %65530.00  ", "chi square is 65530.00"},
     {"is 0point try again.  ", "is 0. try again."},
     {"0 to 32767. try again.  ", "0 to 32767. try again."},
     // The setup program speaks its lines as displayed.
@@ -88,8 +103,21 @@ const WordingCase kDecimalWords[] = {
     {"point zero538", "point zero 5 3 8"},
     {"ispoint", "is."},
     {"epointg.", "e g."},
-    {"1pointd+15", "1 point d+15"},
+    {"1pointd+15", "1 times ten to the power of 15"},
     {"10-5", "10 minus 5"},
+    {"1pointd+308", "1 times ten to the power of 308"},
+    {"2point2250738585072d-308", "2 point 2 2 5 0 7 3 8 5 8 5 0 7 2 times ten to the power of minus 308"},
+    {"1point25d-14", "1 point 25 times ten to the power of minus 14"},
+    {"1point23456789012345d-02", "1 point 2 3 4 5 6 7 8 9 0 1 2 3 4 5 times ten to the power of minus 2"},
+    {"%-point380", "minus point 3 8 0"},
+    {"%$1234.50", "$1234.50"},
+    // Marks that are no number's stay as written.
+    {"30%", "30%"},
+    {"%", "%"},
+    {"%abc", "%abc"},
+    {"and-so", "and-so"},
+    {"bad+20", "bad+20"},
+    {"add-20", "add minus 20"},  // a "d" after letters is no exponent
     // Real words with "point" and words that only look like decimals stay.
     {"points", "points"},
     {"pointed out", "pointed out"},
@@ -211,6 +239,25 @@ TEST_F(HeardWording, NoDotIsEverReadOut) {
   EXPECT_FALSE(ReadsADot(Heard(printable.c_str()))) << Heard(printable.c_str());
 }
 
+// The names of marks a number shows on the screen, as the synthesizer says them.
+std::string MarkHeard(const std::string& phonemes) {
+  for (const char* mark : {"dee", "hash", "percent", "plus"})
+    if (phonemes.find(Phonemes(mark)) != std::string::npos) return mark;
+  return ReadsADot(phonemes) ? "dot" : "";
+}
+
+TEST_F(HeardWording, NoNumberIsHeardWithTheNamesOfItsMarks) {
+  // The check can fail: the words as the device receives them would be read with the marks.
+  ASSERT_EQ(MarkHeard(Phonemes("1.d-20")), "dee");
+  ASSERT_EQ(MarkHeard(Phonemes("p is %1.000")), "percent");
+  ASSERT_NE(MarkHeard(Phonemes("1.#d+inf")), "");
+  ASSERT_EQ(MarkHeard(Phonemes("#5")), "hash");
+  for (const WordingCase& c : kProgramLines) {
+    if (std::string_view(c.received).find("30%") != std::string_view::npos) continue;  // a percentage
+    EXPECT_EQ(MarkHeard(Heard(c.received)), "") << c.received << " is heard " << Heard(c.received);
+  }
+}
+
 TEST_F(HeardWording, NumbersAndSentenceEndsAreHeardAsSpoken) {
   const WordingCase cases[] = {
       {"anxiety is point.38  ", "anxiety is point thirty-eight"},
@@ -222,6 +269,17 @@ TEST_F(HeardWording, NumbersAndSentenceEndsAreHeardAsSpoken) {
       {"(test, symptom, etcpoint)  ", "(test, symptom, etc)"},
       {"bottom rowpoint  ", "bottom row"},
       {"is 0point try again.  ", "is zero. try again."},
+      {"probability of-point zero5  ", "probability of minus point zero five"},
+      {"successes in-point zero zero5  ", "successes in minus point zero zero five"},
+      {"successes in 1point23456789012346d+20  ",
+       "successes in one point two three four five six seven eight nine zero one two three four six "
+       "times ten to the power of 20"},
+      {"probability of 1pointd-20  ", "probability of one times ten to the power of minus 20"},
+      {"probability of-1.5d-20  ", "probability of minus one point five times ten to the power of minus 20"},
+      {".p is %1point zero zero0  ", "p is one point zero zero zero"},
+      {".p is %0point zero zero0  ", "p is zero point zero zero zero"},
+      {"anxiety is %1point zero zero  ", "anxiety is one point zero zero"},
+      {"chi square is %1234.50  ", "chi square is one thousand two hundred thirty-four point five zero"},
   };
   for (const WordingCase& c : cases) EXPECT_EQ(Heard(c.received), Phonemes(c.spoken)) << c.received;
 }

@@ -1,4 +1,4 @@
-#include "platform/desktop_platform.h"
+#include "platform/desktop/desktop_platform.h"
 
 #include <SDL.h>
 
@@ -9,10 +9,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/desktop/keyboard.h"
+#include "platform/pc_charset.h"
 #include "platform/letterbox.h"
 #include "platform/posix_files.h"
-#include "platform/speech_driver.h"
+#include "platform/desktop/speech_driver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/test_platform.h"
+#include "platform/test/test_platform.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/png.h"
+#include "platform/test/png.h"
 
 bool CaptureDevice::Open(OpenMode mode) {
   if (failOpens) return false;

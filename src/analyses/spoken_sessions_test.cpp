@@ -1,0 +1,169 @@
+// Whole sessions of the three analyses and of the setup program through the test backend:
+// every utterance that reaches VX, as the listener wording gives it to a synthesizer, is
+// heard as words and numbers, never as the marks that a number shows on the screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/speech_wording.h"
+#include "platform/test/test_platform.h"
+#include "setup/quilset.h"
+#include "speech/speech.h"
+#include "testing/harness.h"
+
+namespace {
+
+struct Session {
+  const char* name;
+  const char* keys;  // typed from the main menu, with voice output on
+};
+
+// Each session reaches lines with the numbers of its kind: results that overflow their mask,
+// negative numbers glued to words, exponent forms, refused tables.
+const Session kSessions[] = {
+    {"bayes", "!anxiety\r.3\rMMPI score\r.7\r.5\rx1interview\r.9\r.2\r"},
+    {"bayes_certain", "!anxiety\r.5\rtest\r.5\r0\r"},       // the result 1
+    {"bayes_impossible", "!anxiety\r.3\rtest\r0\r.5\r"},    // the result 0
+    {"bayes_prior_zero", "!anxiety\r0\rtest\r.5\r0\r"},     // no result; the prior shows 0
+    {"binomial", "@10\r8\r"},
+    {"binomial_negative", "@10\r-.05\rx1 10\r-.005\rx1-.005\r-3\r"},
+    {"binomial_huge", "@1.23456789012346e20\r1.23456789012346e20\r"},
+    {"binomial_tiny", "@10\r1e-20\rx1 10\r-1.5e-20\rx1 1e300\r-1e300\r"},
+    {"binomial_long_fraction", "@10.123456789\r3.25\r"},
+    {"chi_square", "#10 20\r30 40\rx1 10 10\r10 10\rx1 32767 0\r0 32767\r"},
+    {"chi_square_refused", "#12 -5\r7 8\rx0 0\r0 0\r"},
+};
+
+std::vector<std::string> SessionUtterances(const Session& s) {
+  Harness h;
+  h.Start(SettingsText(2, 2, 1, 0));
+  h.platform.Type(s.keys);
+  h.Run();
+  return h.Spoken();
+}
+
+std::vector<std::string> SetupUtterances() {
+  TestPlatform platform;
+  Quilset q{platform};
+  platform.Type("x1" "2" "2");
+  try {
+    RunSetup(q);
+  } catch (const ScriptEnd&) {
+  }
+  return platform.vx.Utterances();
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What in a wording would be read as a mark rather than the number the screen shows.
+std::string MarkReadOut(const std::string& wording) {
+  for (const char* mark : {"d+", "d-", "D+", "D-", "%", "#"}) {
+    size_t at = wording.find(mark);
+    // "30%" after a number is a percentage, spoken as the screen shows it.
+    if (std::string_view(mark) == "%" && at != std::string::npos && at > 0 && IsDigit(wording[at - 1]) &&
+        (at + 1 == wording.size() || wording[at + 1] == ' '))
+      at = wording.find(mark, at + 1);
+    if (at != std::string::npos) return mark;
+  }
+  // A "." that touches a digit and is not a decimal point between two digits.
+  for (size_t i = 0; i < wording.size(); ++i) {
+    if (wording[i] != '.') continue;
+    bool digitBefore = i > 0 && IsDigit(wording[i - 1]);
+    bool digitAfter = i + 1 < wording.size() && IsDigit(wording[i + 1]);
+    if (digitAfter && !digitBefore) return ".";
+  }
+  return "";
+}
+
+struct ScreenCase {
+  const char* screen;   // a line as the page shows it
+  const char* wording;  // what the synthesizer is given for it
+};
+
+// Every kind of line with a number that the analyses and the setup program show.
+const ScreenCase kScreenLines[] = {
+    // Bayes: the typed probabilities, the result through ".##", 0 and 1 overflowing it.
+    {".38", "point 38"},
+    {"0.30", "0 point 30"},
+    {".05", "point zero 5"},
+    {"anxiety is .38", "anxiety is point 38"},
+    {"anxiety is .05", "anxiety is point zero 5"},
+    {"anxiety is .00", "anxiety is point zero zero"},
+    {"anxiety is %1.00", "anxiety is 1 point zero zero"},
+    {"anxiety is %0.00", "anxiety is 0 point zero zero"},
+    {"between .00 and .99.", "between point zero zero and point 99."},
+    // Binomial: numbers glued to the words before them when negative, exponent forms.
+    {"Probability of 8", "probability of 8"},
+    {"Probability of-3", "probability of minus 3"},
+    {"Probability of-.05", "probability of minus point zero 5"},
+    {"successes in-.005", "successes in minus point zero zero 5"},
+    {"Probability of-1.5", "probability of minus 1.5"},
+    {"Probability of-12.25", "probability of minus 12.25"},
+    {"successes in 10.5", "successes in 10 point 5"},
+    {"successes in 10.123456789", "successes in 10 point 1 2 3 4 5 6 7 8 9"},
+    {"successes in 1.23456789012346D+20",
+     "successes in 1 point 2 3 4 5 6 7 8 9 0 1 2 3 4 6 times ten to the power of 20"},
+    {"successes in 1.D+15", "successes in 1 times ten to the power of 15"},
+    {"Probability of 1.D-20", "probability of 1 times ten to the power of minus 20"},
+    {"Probability of 1.05D-20", "probability of 1 point zero 5 times ten to the power of minus 20"},
+    {"Probability of 1.23456789012345D-02",
+     "probability of 1 point 2 3 4 5 6 7 8 9 0 1 2 3 4 5 times ten to the power of minus 2"},
+    {"Probability of-1.5D-20", "probability of minus 1.5 times ten to the power of minus 20"},
+    {"Probability of-1.79769313486232D+308",
+     "probability of minus 1.79769313486232 times ten to the power of 308"},
+    {"successes in 1.#D+INF", "successes in infinity"},
+    {"is .99", "is point 99"},
+    {"is %1.00", "is 1 point zero zero"},
+    // Chi square: the rows, the statistic through "###.##", p through ".###".
+    {" 10 20", "10 20"},
+    {" 12-5", "12 minus 5"},
+    {"-5 7", "minus 5 7"},
+    {"chi square is 0.79", "chi square is 0 point 79"},
+    {"chi square is 0.00", "chi square is 0 point zero zero"},
+    {"chi square is 12.35", "chi square is 12 point 35"},
+    {"chi square is %1234.50", "chi square is 1234.50"},
+    {"chi square is %65530.00", "chi square is 65530.00"},
+    {"p is .373", "p is point 3 7 3"},
+    {"p is .050", "p is point zero 5 0"},
+    {"p is .000", "p is point zero zero 0"},
+    {"p is %1.000", "p is 1 point zero zero 0"},
+    {"p is %0.000", "p is 0 point zero zero 0"},
+    {"0 TO 32767.  TRY AGAIN.", "0 to 32767. try again."},
+    {"IS 0.  TRY AGAIN.", "is 0. try again."},
+    // The setup program's menus.
+    {"1 is small", "1 is small"},
+    {"3 is large", "3 is large"},
+};
+
+TEST(SpokenSessions, ScreenLinesAreWordedAsNumbers) {
+  for (const ScreenCase& c : kScreenLines) {
+    SpeechState speech;
+    speech.collectedLine = c.screen;
+    PrepareSpeech(speech);
+    const std::string wording = SpokenWording(speech.speechText);
+    EXPECT_EQ(wording, c.wording) << "'" << c.screen << "' reached the device as '" << speech.speechText << "'";
+    EXPECT_EQ(MarkReadOut(wording), "") << c.screen;
+  }
+}
+
+TEST(SpokenSessions, NoUtteranceReadsANumbersMarks) {
+  std::vector<std::string> all = SetupUtterances();
+  ASSERT_FALSE(all.empty());
+  for (const Session& s : kSessions) {
+    std::vector<std::string> spoken = SessionUtterances(s);
+    ASSERT_GT(spoken.size(), 10u) << s.name;
+    all.insert(all.end(), spoken.begin(), spoken.end());
+  }
+  const char* dump = std::getenv("QUIL_DUMP_UTTERANCES");
+  std::ofstream out(dump ? dump : "/dev/null");
+  for (const std::string& utterance : all) {
+    std::string wording = SpokenWording(utterance);
+    out << utterance.substr(0, utterance.find('\r')) << "\t" << wording << "\n";
+    EXPECT_EQ(MarkReadOut(wording), "") << "'" << utterance << "' is given as '" << wording << "'";
+  }
+}
+
+}  // namespace

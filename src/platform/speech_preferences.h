@@ -1,0 +1,47 @@
+// The listener's speech preferences: rate, voice, pitch and engine, kept in a small
+// "key = value" text file a person can edit. Reading never stops the program: whatever is
+// missing or ignored keeps its default, and what was ignored is told in warning lines that
+// the caller prints on standard error.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int kSlowestRate = 80;    // words a minute
+inline constexpr int kFastestRate = 450;
+inline constexpr int kHighestPitch = 99;
+
+enum class SpeechEngine { Automatic, Builtin, Dispatcher };
+
+struct SpeechPreferences {
+  int rate = 175;
+  std::string voice = "en-us";
+  int pitch = 50;
+  SpeechEngine engine = SpeechEngine::Automatic;  // no "engine" line: chosen at start
+};
+
+struct PreferencesReading {
+  SpeechPreferences preferences;
+  std::vector<std::string> warnings;  // one line for each thing ignored
+};
+
+// $XDG_CONFIG_HOME/quilmor/speech.conf, or $HOME/.config/quilmor/speech.conf when the
+// first is unset, empty or relative; empty when neither gives an absolute folder.
+std::string SpeechPreferencesPath(const char* xdgConfigHome, const char* home);
+// The same from this process's environment.
+std::string SpeechPreferencesPath();
+
+// Reads the file's text; `source` names it in the warnings.
+PreferencesReading ParseSpeechPreferences(std::string_view text, std::string_view source);
+// Reads the file at `path`: a missing file (or an empty path) gives the defaults silently.
+PreferencesReading ReadSpeechPreferences(const std::string& path);
+
+// Keeps `rate` in the file: replaces its "rate" line, or appends one, keeping every other
+// line; creates the folder when missing; writes a fresh file beside it and renames it over,
+// so a link at the path is replaced, never written through. Returns the warnings (empty when
+// saved); a failure is never more than a warning.
+std::vector<std::string> SaveSpeechRate(const std::string& path, int rate);
+
+// The rate one step (about 10 %) faster or slower, held within kSlowestRate..kFastestRate.
+int NextRate(int rate, bool faster);
