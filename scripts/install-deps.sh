@@ -15,6 +15,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libx11-dev clang
   libclang-rt-14-dev llvm-14
+  debhelper dpkg-dev fakeroot lintian appstream man-db
 )
 fi
 
