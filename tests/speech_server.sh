@@ -3,6 +3,8 @@
 # (so its socket is FOLDER/run/speech-dispatcher/speechd.sock, where the library looks when
 # XDG_RUNTIME_DIR is FOLDER/run), its own configuration and logs, and an output module that
 # appends each message to FOLDER/capture as one line "RATE PITCH TEXT" instead of speaking it.
+# As in the system's configuration, files FOLDER/conf/clients/*.conf written before the start
+# hold settings for particular clients.
 #
 #   speech_server.sh start FOLDER [SECONDS [RATE]]
 #                                             starts it and waits (bounded) for its socket;
@@ -24,7 +26,7 @@ speech_server_running() {  # PID
 start_speech_server() {  # FOLDER [SECONDS [RATE]]
   local folder=$1 seconds=${2:-0.05} rate=${3:-0}
   local socket=$folder/run/speech-dispatcher/speechd.sock i
-  mkdir -p "$folder/conf/modules" "$folder/run" "$folder/log"
+  mkdir -p "$folder/conf/modules" "$folder/conf/clients" "$folder/run" "$folder/log"
   rm -f "$socket"  # left behind by a server killed before: the wait below is for the new one
   chmod 700 "$folder/run"
   : >"$folder/capture"
@@ -37,6 +39,7 @@ AddModule "capture" "sd_generic" "capture.conf"
 DefaultModule capture
 DefaultLanguage "en"
 DefaultRate $rate
+Include "clients/*.conf"
 EOF
   # The module file's parser takes one level of backslashes: "\\n" reaches printf as "\n".
   # One message is one line: split only at a control character, which the listener wording

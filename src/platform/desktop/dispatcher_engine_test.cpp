@@ -211,6 +211,20 @@ TEST_F(DispatcherEngineTest, RateAndPitchOfThePreferencesHoldFromTheFirstMessage
   EXPECT_EQ(Await(1).front(), (Message{100, 100, "fast and high"}));
 }
 
+// The listener may give the program settings of its own on the server, for its client name.
+TEST_F(DispatcherEngineTest, TheListenersSettingsForTheProgramHoldUntilTheRateKeysChangeIt) {
+  fs::create_directories(folder_ / "conf/clients");
+  std::ofstream(folder_ / "conf/clients/quilmor.conf")
+      << "BeginClient \"*:quilmor:*\"\n  DefaultRate 40\n  DefaultPitch -20\nEndClient\n";
+  StartServer();
+  DispatcherEngine& engine = Engine();
+  engine.Say("own settings");
+  engine.SetRate(kFastestRate);
+  engine.Say("faster");
+  std::vector<Message> got = Await(2);
+  EXPECT_EQ(got, (std::vector<Message>{{40, -20, "own settings"}, {100, -20, "faster"}}));
+}
+
 TEST_F(DispatcherEngineTest, WithoutAServerNothingIsStartedAndEveryCallReturnsAtOnce) {
   DispatcherEngine& engine = Engine();
   EXPECT_FALSE(DispatcherListening());
