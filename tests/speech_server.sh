@@ -2,7 +2,8 @@
 # A real Speech Dispatcher server for the tests, private to one folder: its own runtime folder
 # (so its socket is FOLDER/run/speech-dispatcher/speechd.sock, where the library looks when
 # XDG_RUNTIME_DIR is FOLDER/run), its own configuration and logs, and an output module that
-# appends each message to FOLDER/capture as one line "RATE PITCH TEXT" instead of speaking it.
+# appends each message to FOLDER/capture as one line "RATE PITCH LANGUAGE TEXT" instead of
+# speaking it.
 # As in the system's configuration, files FOLDER/conf/clients/*.conf written before the start
 # hold settings for particular clients.
 #
@@ -47,7 +48,7 @@ EOF
   # writes them in Latin-1 unless the client sets a language (its own default), so the tests
   # keep to ASCII.
   cat >"$folder/conf/modules/capture.conf" <<EOF
-GenericExecuteSynth "printf '%s %s %s\\\\n' \\'\$RATE\\' \\'\$PITCH\\' \\'\$DATA\\' >> '$folder/capture'; sleep $seconds"
+GenericExecuteSynth "printf '%s %s %s %s\\\\n' \\'\$RATE\\' \\'\$PITCH\\' \\'\$LANGUAGE\\' \\'\$DATA\\' >> '$folder/capture'; sleep $seconds"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "en" "MALE1" "en"
 GenericRateForceInteger 1

@@ -130,6 +130,7 @@ struct DispatcherEngine::Shared {
   std::deque<Command> commands;
   bool usable = false;  // opened or being opened, and not known to be lost
   bool open = false;    // the last open succeeded and nothing has failed since
+  bool openFailed = false;  // the last open failed: lines go elsewhere until one succeeds
   bool quit = false;
   bool finished = false;
   std::optional<Clock::time_point> busySince;  // a call to the server under way
@@ -181,7 +182,9 @@ class Connection {
 
   // Never starts a server. The listener's own settings hold except where the preferences
   // chose otherwise; the program's words are English, so a voice of another language is not
-  // kept.
+  // kept. The library keeps a connection whose first command went unanswered; the question
+  // for the language shows whether the server answers. A setting the server refuses is left
+  // as it is.
   bool Open(const Command& settings) {
     Close();
     char* error = nullptr;
@@ -189,12 +192,26 @@ class Connection {
     std::free(error);
     if (!connection_) return false;
     BoundWaits(connection_->socket);
-    char* language = spd_get_language(connection_);
-    bool english = language && std::strncmp(language, "en", 2) == 0;
-    std::free(language);
-    if (!english && spd_set_language(connection_, "en") != 0) return false;
-    if (settings.rate && spd_set_voice_rate(connection_, *settings.rate) != 0) return false;
-    return !settings.pitch || spd_set_voice_pitch(connection_, *settings.pitch) == 0;
+    std::optional<std::string> language = Language();
+    if (!language) return false;
+    if (!language->starts_with("en")) spd_set_language(connection_, "en");
+    if (settings.rate) spd_set_voice_rate(connection_, *settings.rate);
+    if (settings.pitch) spd_set_voice_pitch(connection_, *settings.pitch);
+    return true;
+  }
+
+  // The connection's language ("" when the server has none to give), or nothing when the
+  // server did not answer. The library's own spd_get_language reads a reply that is not there
+  // when the connection has been lost, so the question is asked here.
+  std::optional<std::string> Language() {
+    char* reply = nullptr;
+    bool given = spd_execute_command_with_reply(connection_, "GET language", &reply) == 0;
+    if (!reply) return std::nullopt;
+    std::string text = reply;  // "251-en\r\n251 OK GET RETURNED\r\n"
+    std::free(reply);
+    size_t end = text.find("\r\n");
+    if (!given || end == std::string::npos || end < 4 || text[3] != '-') return "";
+    return text.substr(4, end - 4);
   }
 
   SPDConnection* connection_ = nullptr;
@@ -221,7 +238,10 @@ void Serve(std::shared_ptr<Shared> shared) {
     bool done = connection.Perform(command);
     lock.lock();
     shared->busySince.reset();
-    if (command.kind == Command::Open) shared->open = done;
+    if (command.kind == Command::Open) {
+      shared->open = done;
+      shared->openFailed = !done;
+    }
     if (!done) {
       shared->usable = shared->open = false;
       shared->commands.clear();
@@ -251,6 +271,9 @@ DispatcherEngine::~DispatcherEngine() {
   shared_->ended.wait_for(lock, kEndWait, [&] { return shared_->finished; });
 }
 
+// Without a connection, a listening server is connected to; the line goes with it, unless the
+// last open failed: then it is spoken elsewhere, so that a server that takes connections but
+// not clients never silences line after line.
 bool DispatcherEngine::Say(std::string_view text) {
   std::unique_lock lock(shared_->mutex);
   if (shared_->Stalled()) return false;
@@ -261,6 +284,7 @@ bool DispatcherEngine::Say(std::string_view text) {
     if (!shared_->usable) {
       shared_->usable = true;
       shared_->Push({.kind = Command::Open, .rate = shared_->rate, .pitch = shared_->pitch});
+      if (shared_->openFailed) return false;
     }
   }
   shared_->Push({.kind = Command::Say, .text = std::string(text)});

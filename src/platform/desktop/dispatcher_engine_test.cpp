@@ -1,8 +1,13 @@
 #include "platform/desktop/dispatcher_engine.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,11 +36,12 @@ struct Message {
   int rate = 0;
   int pitch = 0;
   std::string text;
+  std::string language = "en";
   bool operator==(const Message&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Message& m) {
-  return out << "{rate " << m.rate << ", pitch " << m.pitch << ", \"" << m.text << "\"}";
+  return out << "{rate " << m.rate << ", pitch " << m.pitch << ", " << m.language << ", \"" << m.text << "\"}";
 }
 
 // Polls `done` every 20 ms until it holds or `bound` has passed.
@@ -99,7 +105,7 @@ class DispatcherEngineTest : public testing::Test {
     std::vector<Message> messages;
     std::ifstream in(folder_ / "capture");
     Message m;
-    while (in >> m.rate >> m.pitch && std::getline(in.ignore(1), m.text)) messages.push_back(m);
+    while (in >> m.rate >> m.pitch >> m.language && std::getline(in.ignore(1), m.text)) messages.push_back(m);
     return messages;
   }
   std::vector<std::string> Texts() const {
@@ -225,6 +231,17 @@ TEST_F(DispatcherEngineTest, TheListenersSettingsForTheProgramHoldUntilTheRateKe
   EXPECT_EQ(got, (std::vector<Message>{{40, -20, "own settings"}, {100, -20, "faster"}}));
 }
 
+// The program's words are English: a listener's other language gives way to English, an
+// English one of their own is kept.
+TEST_F(DispatcherEngineTest, TheMessagesAreInEnglish) {
+  fs::create_directories(folder_ / "conf/clients");
+  std::ofstream(folder_ / "conf/clients/quilmor.conf") << "BeginClient \"*:quilmor:*\"\n  DefaultLanguage \"de\"\nEndClient\n";
+  StartServer();
+  DispatcherEngine& engine = Engine();
+  engine.Say("point three eight");
+  EXPECT_EQ(Await(1).front(), (Message{0, 0, "point three eight", "en"}));
+}
+
 TEST_F(DispatcherEngineTest, WithoutAServerNothingIsStartedAndEveryCallReturnsAtOnce) {
   DispatcherEngine& engine = Engine();
   EXPECT_FALSE(DispatcherListening());
@@ -309,6 +326,56 @@ TEST_F(DispatcherEngineTest, AServerThatStopsAnsweringHoldsNothingForLongerThanT
   EXPECT_LT(TimeOf([&] { engine.Silence(); }), kAtOnce);
   EXPECT_LT(TimeOf([&] { engine_.reset(); }), std::chrono::seconds(2));
   Signal("CONT");
+}
+
+// A socket that takes every connection and closes it at once, as a server that refuses its
+// clients would: counts the connections.
+class RefusingListener {
+ public:
+  explicit RefusingListener(const fs::path& path) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    fs::create_directories(path.parent_path());
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(fd_, 16), 0);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd wait{fd_, POLLIN, 0};
+        if (poll(&wait, 1, 20) == 1) {
+          close(accept(fd_, nullptr, nullptr));
+          ++connections;
+        }
+      }
+    });
+  }
+  ~RefusingListener() {
+    stop_ = true;
+    thread_.join();
+    close(fd_);
+  }
+  std::atomic<int> connections{0};
+
+ private:
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(DispatcherEngineTest, AServerThatRefusesItsClientsSilencesOnlyTheFirstLine) {
+  RefusingListener listener(socket_);
+  DispatcherEngine& engine = Engine();
+  EXPECT_TRUE(DispatcherListening());
+  EXPECT_TRUE(engine.Say("first"));  // sent in the hope of a server; passed over
+  ASSERT_TRUE(WaitUntil([&] { return listener.connections >= 2; }));  // the check, then the open
+  ASSERT_TRUE(WaitUntil([&] { return !engine.Connected(); }));
+  // Every later line is spoken elsewhere, and each tries the server again.
+  for (int line = 0; line < 3; ++line) {
+    int before = listener.connections;
+    EXPECT_LT(TimeOf([&] { EXPECT_FALSE(engine.Say("elsewhere")); }), kAtOnce);
+    EXPECT_TRUE(WaitUntil([&] { return listener.connections >= before + 2 && !engine.Connected(); }));
+  }
 }
 
 // The library's own default address: the socket in $XDG_RUNTIME_DIR.

@@ -1,0 +1,64 @@
+# shellcheck shell=bash
+# End-to-end tests that hear the program through a real Speech Dispatcher server instead of a
+# FIFO VX. Sourced after e2e_lib.sh; the tests' helpers keep their names: `start_listening`
+# starts the server (tests/speech_server.sh) in the test's folder, for the program to find in
+# its runtime folder, and `heard`, `spoke` and `heard_to_the_end` compare the messages its
+# output module received with the expected utterances in their listener wording
+# (LISTENER_WORDING, the program tests/listener_wording.cpp). The server is stopped by its
+# process id at the end, also after a failure.
+
+# shellcheck source=tests/speech_server.sh
+source "$e2e_dir/speech_server.sh"
+: "${LISTENER_WORDING:?the listener wording program}"
+
+server=$work/server
+dispatcher_cleanup() {
+  stop_speech_server "$server" KILL
+  e2e_cleanup
+}
+trap dispatcher_cleanup EXIT
+
+start_listening() {  # [SECONDS [RATE]]: how long each message speaks, the listener's rate
+  start_speech_server "$server" "$@" || give_up "cannot start the Speech Dispatcher server"
+  export XDG_RUNTIME_DIR=$server/run
+  unset SPEECHD_ADDRESS
+  : >expected
+  glue=
+}
+
+# The messages received so far, one a line: their rate, pitch, language and text.
+received() { cat "$server/capture"; }
+# Their texts alone, into received.words; the expected utterances' wording into expected.words.
+received_texts() { cut -d ' ' -f 4- "$server/capture"; }
+words_match() {
+  "$LISTENER_WORDING" <expected >expected.words
+  received_texts >received.words
+  cmp -s expected.words received.words
+}
+show_transcripts() {
+  echo "expected (listener wording):"
+  sed 's/^/  /' expected.words
+  echo "received by the output module:"
+  sed 's/^/  /' "$server/capture"
+}
+heard() {  # WHAT, for the message
+  if ! wait_until 10 words_match; then
+    show_transcripts
+    give_up "the speech up to $1 is not as expected"
+  fi
+}
+# After the program has ended, nothing more arrives.
+heard_to_the_end() {  # WHAT
+  heard "$1"
+  sleep 0.3
+  words_match || {
+    show_transcripts
+    give_up "more was spoken after $1"
+  }
+}
+# One message received is the listener wording of these bytes.
+spoke() {  # BYTES
+  local words
+  words=$(printf '%s\r\n' "$1" | "$LISTENER_WORDING")
+  received_texts | grep -qxF -- "$words" || fail "no message \"$words\" was received"
+}
