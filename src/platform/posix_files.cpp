@@ -8,11 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace {
+#include "platform/speech_channel.h"
 
-bool IsVx(std::string_view name) {
-  return name.size() == 2 && (name[0] == 'V' || name[0] == 'v') && (name[1] == 'X' || name[1] == 'x');
-}
+namespace {
 
 int AccessFlags(OpenMode mode) {
   switch (mode) {
@@ -68,12 +66,13 @@ int PosixFiles::OpenFile(const std::string& name, int flags) {
 }
 
 // VX is bound anew at each open: an installed device (a FIFO or character device, or a
-// link to one) first, then the built-in driver, then an ordinary file that is never a link.
+// link to one) first, then the built-in driver where it can be had, then an ordinary file
+// that is never a link.
 int PosixFiles::OpenVx(OpenMode mode, bool create) {
   struct stat st {};
   if (folderFd_ >= 0 && fstatat(folderFd_, "VX", &st, 0) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
     return OpenFile("VX", AccessFlags(create ? OpenMode::Write : mode));
-  if (builtinVx_) {
+  if (builtinVx_ && builtinVx_->Ready()) {
     if (!builtinVx_->Open(create ? OpenMode::Write : mode)) return -1;
     return AddHandle({.device = builtinVx_});
   }
@@ -93,13 +92,13 @@ int PosixFiles::OpenVx(OpenMode mode, bool create) {
 
 int PosixFiles::Create(std::string_view name) {
   if (!IsPlainName(name)) return -1;
-  if (IsVx(name)) return OpenVx(OpenMode::Write, true);
+  if (IsSpeechDeviceName(name)) return OpenVx(OpenMode::Write, true);
   return OpenFile(std::string(name), O_WRONLY | O_CREAT | O_TRUNC);
 }
 
 int PosixFiles::Open(std::string_view name, OpenMode mode) {
   if (!IsPlainName(name)) return -1;
-  if (IsVx(name)) return OpenVx(mode, false);
+  if (IsSpeechDeviceName(name)) return OpenVx(mode, false);
   return OpenFile(std::string(name), AccessFlags(mode));
 }
 

@@ -10,7 +10,7 @@ class PosixFiles : public Files {
  public:
   // `folder` stands for the current directory. `builtinVx` is the device the name VX is
   // routed to when the folder holds no FIFO or character device of that name; without one,
-  // VX is an ordinary file there.
+  // or while it is not ready, VX is an ordinary file there.
   explicit PosixFiles(const std::string& folder = ".", CharDevice* builtinVx = nullptr);
   ~PosixFiles() override;
   PosixFiles(const PosixFiles&) = delete;

@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <stdexcept>
 #include <string>
 
 #include "platform/desktop/keyboard.h"
-#include "platform/pc_charset.h"
-#include "platform/letterbox.h"
-#include "platform/posix_files.h"
 #include "platform/desktop/speech_driver.h"
+#include "platform/letterbox.h"
+#include "platform/listener.h"
+#include "platform/pc_charset.h"
+#include "platform/posix_files.h"
+#include "platform/speech_preferences.h"
+#include "platform/synthesizer_device.h"
 
 namespace {
 
@@ -77,23 +81,12 @@ SDL_Window* OpenWindow(const char* title) {
   return window;
 }
 
-// The built-in speech driver behind VX, shown the page first: the driver holds the program
-// while a line is spoken, and the page should be seen as its line is heard.
-class PresentingDevice : public CharDevice {
- public:
-  PresentingDevice(Platform& platform, std::unique_ptr<CharDevice> driver)
-      : platform_(platform), driver_(std::move(driver)) {}
-  bool Open(OpenMode mode) override {
-    platform_.Present();
-    return driver_->Open(mode);
-  }
-  int Write(const void* buffer, int count) override { return driver_->Write(buffer, count); }
-  void Close() override { driver_->Close(); }
-
- private:
-  Platform& platform_;
-  std::unique_ptr<CharDevice> driver_;
-};
+// The listener's speech preferences, with what was ignored told on standard error.
+SpeechPreferences ReadPreferences(const std::string& path) {
+  PreferencesReading reading = ReadSpeechPreferences(path);
+  for (const std::string& warning : reading.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+  return reading.preferences;
+}
 
 class DesktopPlatform : public Platform {
  public:
@@ -103,7 +96,10 @@ class DesktopPlatform : public Platform {
   void WaitForInput() override;
   void Delay(int milliseconds) override;
   void Present() override;
-  Files& files() override { return *files_; }
+  Files& files() override { return listener_->files(); }
+
+ protected:
+  void PageStarted() override { listener_->StartPage(); }
 
  private:
   void MakeTexture();
@@ -112,6 +108,7 @@ class DesktopPlatform : public Platform {
   void Show();
   void Translate(const SDL_Event& event);
   void TranslateKey(const SDL_KeyboardEvent& key);
+  void StartSpeech();
   void TranslatePending();
   // Waits up to `timeoutMs` for an event and translates it and all that came with it.
   void WaitEvent(int timeoutMs);
@@ -124,8 +121,10 @@ class DesktopPlatform : public Platform {
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
   std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
-  std::unique_ptr<CharDevice> speech_;
+  std::unique_ptr<Synthesizer> synthesizer_;  // started on its first utterance
+  std::unique_ptr<SynthesizerDevice> speech_;
   std::unique_ptr<PosixFiles> files_;
+  std::unique_ptr<Listener> listener_;
 
   std::deque<std::uint8_t> keys_;
   bool dropNextText_ = false;  // the key just pressed was delivered from its key event
@@ -142,13 +141,22 @@ DesktopPlatform::DesktopPlatform(const char* title) {
   if (!renderer_) throw SdlError("cannot draw in the window");
   MakeTexture();
   // Only keys, text, the window's own events and the end wake a wait.
-  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
-                      SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTEDITING,
+                      SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
-  if (std::unique_ptr<CharDevice> driver = StartSpeechDriver())
-    speech_ = std::make_unique<PresentingDevice>(*this, std::move(driver));
+  StartSpeech();
+}
+
+// VX's second rule is the built-in driver, which starts only when an utterance first comes
+// to it; the listener records what is said and takes its keys.
+void DesktopPlatform::StartSpeech() {
+  const std::string path = SpeechPreferencesPath();
+  const SpeechPreferences preferences = ReadPreferences(path);
+  synthesizer_ = MakeBuiltinSynthesizer(preferences);
+  speech_ = std::make_unique<SynthesizerDevice>(*synthesizer_);
   files_ = std::make_unique<PosixFiles>(".", speech_.get());
+  listener_ = std::make_unique<Listener>(*files_, synthesizer_.get(), path, preferences.rate);
 }
 
 void DesktopPlatform::MakeTexture() {
@@ -185,6 +193,7 @@ void DesktopPlatform::ToggleFullScreen() {
 void DesktopPlatform::TranslateKey(const SDL_KeyboardEvent& key) {
   KeyPress press = TranslateKeyDown(key.keysym.sym, key.keysym.mod);
   dropNextText_ = press.kind != KeyPress::Text;
+  if (!(key.repeat && press.kind == KeyPress::Listener)) listener_->KeyDown(press.role);
   if (press.kind == KeyPress::ToggleFullScreen) {
     if (!key.repeat) ToggleFullScreen();
   } else {
@@ -196,6 +205,9 @@ void DesktopPlatform::Translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_KEYDOWN: TranslateKey(event.key); break;
+    case SDL_KEYUP:
+      if (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_RCTRL) listener_->CtrlUp();
+      break;
     case SDL_TEXTINPUT:
       if (dropNextText_) {
         dropNextText_ = false;
@@ -245,6 +257,7 @@ int DesktopPlatform::ReadConsoleByte() {
   if (keys_.empty()) return -1;
   int b = keys_.front();
   keys_.pop_front();
+  listener_->KeyRead();
   return b;
 }
 
