@@ -158,6 +158,8 @@ void SpeechDriver::WaitUntilHeard(Uint32 deadline) {
     if (queued == 0) break;
     Uint32 now = SDL_GetTicks();
     if (SDL_TICKS_PASSED(now, deadline)) return;
+    SDL_PumpEvents();
+    if (SDL_HasEvent(SDL_QUIT)) return;  // the window was closed: the program ends
     SDL_Delay(std::clamp<Uint32>(Milliseconds(queued), 1, kWaitStepMs));
   }
   // The last samples are still in the device's own buffer, twice over at most.

@@ -1,0 +1,14 @@
+// Ends the program calmly when its X window or the X server goes away underneath it.
+#pragma once
+
+#include <SDL.h>
+
+// For the window just opened (on X11; elsewhere nothing is done):
+// - another client destroying the window (DestroyNotify) queues SDL_QUIT;
+// - a request on a window or drawable that is gone (BadWindow, BadDrawable) queues SDL_QUIT
+//   instead of Xlib's default handler printing an error and ending the process with 1; any
+//   other X error is reported in one line and the program goes on;
+// - a lost connection to the X server (the server ended, the client was killed) ends the
+//   process at once with exit code 0: nothing is left to save then, settings are written
+//   whole or not at all.
+void WatchXWindow(SDL_Window* window);
