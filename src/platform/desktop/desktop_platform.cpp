@@ -31,6 +31,7 @@ std::runtime_error SdlError(const std::string& what) { return std::runtime_error
 // driver's audio) are started and stopped on their own.
 struct SdlVideo {
   SdlVideo() {
+    InstallXErrorHandlers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("cannot start the video");
     // Without a display SDL falls back to drivers that show nothing, and the program would
     // wait for keys that no one can type. Those are taken only when asked for by name.
@@ -46,7 +47,7 @@ struct SdlVideo {
 };
 
 struct WindowDeleter {
-  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  void operator()(SDL_Window* w) const { DestroyWatchedWindow(w); }
 };
 
 // The desktop's usable area, where the window opens.

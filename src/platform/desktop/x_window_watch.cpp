@@ -17,13 +17,13 @@ void QueueQuit() {
   SDL_PushEvent(&quit);
 }
 
-int OnXError(Display* display, XErrorEvent* error) {
+int OnXError(Display* connection, XErrorEvent* error) {
   if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-    QueueQuit();
+    if (watched) QueueQuit();
     return 0;
   }
   char text[160] = "";
-  XGetErrorText(display, error->error_code, text, sizeof text);
+  XGetErrorText(connection, error->error_code, text, sizeof text);
   std::fprintf(stderr, "the X server refused a request (%s, request %d)\n", text, error->request_code);
   return 0;
 }
@@ -45,13 +45,21 @@ int FilterEvent(void*, SDL_Event* event) {
 
 }  // namespace
 
+void InstallXErrorHandlers() {
+  XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnXConnectionLost);
+}
+
 void WatchXWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   watched = info.info.x11.window;
-  XSetErrorHandler(OnXError);
-  XSetIOErrorHandler(OnXConnectionLost);
   SDL_SetEventFilter(FilterEvent, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void DestroyWatchedWindow(SDL_Window* window) {
+  watched = 0;
+  SDL_DestroyWindow(window);
 }
