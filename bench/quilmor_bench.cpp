@@ -15,6 +15,7 @@
 #include "frame/menu.h"
 #include "frame/quilmor.h"
 #include "testing/harness.h"
+#include "testing/page_reader.h"
 
 namespace {
 
@@ -83,12 +84,6 @@ void BM_ClearCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearCanvas)->Unit(benchmark::kMicrosecond);
 
-struct PrintSize {
-  const char* name;
-  int scaleX, scaleY;
-};
-constexpr std::array<PrintSize, 3> kPrintSizes = {{{"small", 1, 1}, {"medium", 2, 2}, {"large", 3, 6}}};
-
 // A 2 by 2 table with a small cell, so the result page shows the corrected statistic.
 void PrepareChiSquareResult(Quilmor& q) {
   q.chiSquare.table = {};
@@ -116,7 +111,7 @@ const std::array<PageKind, 5> kPageKinds = {{{"menu", MainMenu, PrepareNothing},
 // not hold, which ends the run (the credits end the program instead).
 void BM_Page(benchmark::State& state, PageKind kind, PrintSize size) {
   Harness h;
-  h.Start(SettingsText(size.scaleX, size.scaleY, 0, 0));
+  h.Start(size.Settings());
   for (auto _ : state) {
     kind.prepare(*h.q);
     h.Run({kind.step});

@@ -32,6 +32,7 @@
 #include "frame/quilmor.h"
 #include "platform/fonts.h"
 #include "testing/harness.h"
+#include "testing/page_reader.h"
 #include "testing/screen.h"
 
 namespace {
@@ -61,16 +62,15 @@ struct Random {
 };
 
 struct Configuration {
-  const char* name;
-  int scaleX, scaleY, monochrome;
+  PrintSize print;
+  int monochrome;
+  int scaleX, scaleY;
 };
+constexpr Configuration Colour(PrintSize p) { return {p, 0, p.sx, p.sy}; }
+constexpr Configuration Monochrome(PrintSize p) { return {p, 1, p.sx, p.sy}; }
 // A new program takes the next of these each time the last one ended.
-constexpr std::array<Configuration, 6> kConfigurations = {{{"small", 1, 1, 0},
-                                                           {"medium", 2, 2, 0},
-                                                           {"large", 3, 6, 0},
-                                                           {"small monochrome", 1, 1, 1},
-                                                           {"medium monochrome", 2, 2, 1},
-                                                           {"large monochrome", 3, 6, 1}}};
+constexpr std::array<Configuration, 6> kConfigurations = {
+    {Colour(kSmall), Colour(kMedium), Colour(kLarge), Monochrome(kSmall), Monochrome(kMedium), Monochrome(kLarge)}};
 constexpr const char* kDictionary = "bayesian bay zee un\r\nanxiety ang zai eh tee\r\n";
 
 constexpr std::array<std::string_view, 36> kTypedNumbers = {
@@ -343,10 +343,10 @@ void SoakRun::RunRoundTrips() {
   harness_.platform.Type(keys_);
   harness_.Run();
   CheckSpeech();
-  ASSERT_FALSE(harness_.ended) << "the round trips at " << configuration().name << " print ended the program";
+  ASSERT_FALSE(harness_.ended) << "the round trips at " << configuration().print.name << " print ended the program";
   const long menusBefore = menuStops_;
   CheckStoppedState();
-  EXPECT_EQ(menuStops_, menusBefore + 1) << "the round trips at " << configuration().name << " print did not end at the menu";
+  EXPECT_EQ(menuStops_, menusBefore + 1) << "the round trips at " << configuration().print.name << " print did not end at the menu";
   CheckStoppedPage();
 }
 
@@ -368,7 +368,7 @@ void SoakRun::CheckStoppedState() {
   if (atMenu) CheckMenuPage();
   const bool footScale = c.scaleY == 6 && p.scaleX == 2 && p.scaleY == 3;
   EXPECT_TRUE((p.scaleX == c.scaleX && p.scaleY == c.scaleY) || (atMenu && footScale))
-      << "scales " << p.scaleX << " by " << p.scaleY << " at " << c.name << " print, chunk " << chunk_;
+      << "scales " << p.scaleX << " by " << p.scaleY << " at " << c.print.name << " print, chunk " << chunk_;
   EXPECT_EQ(p.savedScaleX, c.scaleX);
   EXPECT_EQ(p.savedScaleY, c.scaleY);
   EXPECT_EQ(p.inkColour, 15) << "chunk " << chunk_;
@@ -388,15 +388,11 @@ void SoakRun::CheckMenuPage() {
   const Configuration& c = configuration();
   const Canvas& canvas = harness_.platform.canvas;
   const int lineHeight = page().lineHeight;
-  const std::array<const char*, 4> lines = {"Select:", "1 Bayesian Inference", "2 Binomial Expansion", "3 Chi Square"};
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int y = 10 + lineHeight * static_cast<int>(i + 2);
-    EXPECT_EQ(TextAt(canvas, 10, y, c.scaleX, c.scaleY, 8 * c.scaleX + 1, 15), lines[i])
-        << "chunk " << chunk_ << ", " << c.name << ": " << SavePage(canvas, "soak-menu");
-  }
-  const int footX = c.scaleY == 6 ? 2 : c.scaleX, footY = c.scaleY == 6 ? 3 : c.scaleY;
-  EXPECT_EQ(TextAt(canvas, 10, footLineY, footX, footY, 8 * footX + 1, c.monochrome ? 15 : 14), "-space bar to exit-")
-      << "chunk " << chunk_;
+  const PageReader reader{canvas, c.print, c.monochrome != 0};
+  EXPECT_EQ(reader.Lines(2, 4), (std::vector<std::string>{"Select:", "1 Bayesian Inference", "2 Binomial Expansion", "3 Chi Square"}))
+      << "chunk " << chunk_ << ", " << c.print.name << (c.monochrome ? " monochrome" : "") << ": "
+      << SavePage(canvas, "soak-menu");
+  EXPECT_EQ(reader.Foot(), "-space bar to exit-") << "chunk " << chunk_;
   EXPECT_EQ(page().cursorY, footLineY + lineHeight) << "chunk " << chunk_;
 }
 
@@ -448,8 +444,7 @@ void SoakRun::CheckStoppedPage() {
   const int cellsEnd = 10 + (kCanvasWidth - 10 + 1) / (8 * c.scaleX + 1) * (8 * c.scaleX + 1);
   for (int y = 10; y + 8 * c.scaleY <= footLineY; y += lineHeight)
     if (MarkRow(y, c.scaleX, c.scaleY) && chunkHadLongLine_) cutRows.emplace_back(y, y + 8 * c.scaleY);
-  const int footX = c.scaleY == 6 ? 2 : c.scaleX, footY = c.scaleY == 6 ? 3 : c.scaleY;
-  MarkRow(footLineY, footX, footY);
+  MarkRow(footLineY, c.print.footSx, c.print.footSy);
   const int consoleBottom = 14 * (harness_.platform.console.row + 1);
   int stray = 0, firstX = -1, firstY = -1;
   for (int y = 0; y < kCanvasHeight; ++y)
@@ -461,7 +456,7 @@ void SoakRun::CheckStoppedPage() {
       for (const auto& [top, bottom] : cutRows) fine |= ink && x >= cellsEnd && y >= top && y < bottom;
       if (!fine && stray++ == 0) firstX = x, firstY = y;
     }
-  EXPECT_EQ(stray, 0) << "stray dots from (" << firstX << ", " << firstY << ") at " << c.name << " print, chunk "
+  EXPECT_EQ(stray, 0) << "stray dots from (" << firstX << ", " << firstY << ") at " << c.print.name << " print, chunk "
                       << chunk_ << ": " << SavePage(canvas, "soak-stray");
 }
 
