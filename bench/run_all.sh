@@ -51,4 +51,4 @@ echo "ChanceProbability, 1,000 trials: $(time_of binomial_bench BM_ChanceProbabi
 for x in 0.5 3.84 10.83 100 1000 1e+06; do
   printf 'ChiSquarePValue(%s): %s\n' "$x" "$(time_of quilmor_bench "BM_ChiSquarePValue/x=$x")"
 done
-grep -E '^(start-up|idle CPU|peak memory)' "$out/program.txt"
+grep -E '^(figure|start to|resident|wake-ups|CPU|close during)' "$out/program.txt"

@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs that are not installed yet.
+# Installs the Debian packages the project needs that are not installed yet; with the
+# argument "web", those of the browser edition (its build and its tests) instead.
 set -euo pipefail
 
+if [ "${1:-}" = web ]; then
+  packages=(emscripten chromium python3)
+  # Node and npm drive the browser tests; a node from elsewhere already on the PATH is kept.
+  command -v node > /dev/null || packages+=(nodejs)
+  command -v npm > /dev/null || packages+=(npm)
+else
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libespeak-ng-dev espeak-ng-data espeak-ng libpng-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick libx11-dev clang
   libclang-rt-14-dev llvm-14
+  debhelper dpkg-dev fakeroot lintian appstream man-db
 )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

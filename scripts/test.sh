@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every test; then runs the
-# test suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for
-# a bounded time. Prints the time each stage takes.
+# Installs what is missing, builds with warnings as errors and runs every test; then the
+# browser edition's tests against its built site; then builds, checks, installs and removes the
+# Debian package; then runs the test suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzzer for a bounded time. Prints the time each stage
+# takes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +25,8 @@ stage "dependencies" bash scripts/install-deps.sh
 stage "build" bash scripts/build.sh -DQUIL_WERROR=ON
 stage "layers" bash scripts/check-layers.sh
 stage "tests" summarised ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
+stage "browser edition" summarised bash scripts/test-web.sh
+stage "package" bash tests/package_test.sh
 stage "tests under sanitizers" summarised bash scripts/sanitize.sh
 stage "fuzzing" bash scripts/fuzz.sh
 

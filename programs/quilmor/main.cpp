@@ -1,13 +1,19 @@
 // QUILMOR: the talking, large-print tutor and calculator for clinical inference.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <optional>
 
 #include "frame/menu.h"
 #include "frame/quilmor.h"
+#include "platform/command_line.h"
 #include "platform/desktop/desktop_platform.h"
 
-int main() {
+int main(int argc, char** argv) {
+  constexpr ProgramText kProgram{"quilmor", "A talking, large-print tutor and calculator for clinical inference."};
+  if (const std::optional<int> exitCode = HandleArguments(kProgram, argc, argv, std::cout, std::cerr))
+    return *exitCode;
   try {
     std::unique_ptr<Platform> platform = MakeDesktopPlatform("QUILMOR");
     auto q = std::make_unique<Quilmor>(*platform);

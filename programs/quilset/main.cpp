@@ -2,13 +2,20 @@
 // hands over to the QUILMOR beside it.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <optional>
 
+#include "platform/command_line.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/handover.h"
 #include "setup/quilset.h"
 
-int main() {
+int main(int argc, char** argv) {
+  constexpr ProgramText kProgram{"quilset",
+                                 "Asks for voice, print size and screen, writes QUILMOR.DAT and starts quilmor."};
+  if (const std::optional<int> exitCode = HandleArguments(kProgram, argc, argv, std::cout, std::cerr))
+    return *exitCode;
   try {
     BiosDataArea bios;
     {

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 
+#include "platform/test/test_intruder.h"
 #include "testing/harness.h"
 #include "testing/page_reader.h"
+#include "testing/watchdog.h"
 
 namespace {
 
@@ -98,6 +104,87 @@ TEST(SettingsFileRead, EveryFileTheSetupWritesReadsBack) {
         EXPECT_EQ(s.voiceOn, voice);
         EXPECT_EQ(s.monochrome, mono);
       }
+}
+
+// ---- Sources that never end, or are huge: read as if the file ended after 16 MiB.
+
+constexpr long kReadLimit = 16L << 20;
+constexpr auto kBound = std::chrono::seconds(60);  // generous; a regression fails instead of hanging
+
+// The first three fields, then blanks up to `offset`, where one more digit stands.
+void WriteDigitAt(TestPlatform& platform, long offset) {
+  std::string bytes = "1 2 3";
+  bytes.resize(static_cast<size_t>(offset), ' ');
+  bytes += '9';
+  platform.WriteFile(kSettingsFile, bytes);
+}
+
+struct EndlessCase {
+  const char* name;
+  std::function<void(TestPlatform&)> make;
+  Settings expected;
+};
+void PrintTo(const EndlessCase& c, std::ostream* out) { *out << c.name; }
+
+class EndlessSettingsFile : public testing::TestWithParam<EndlessCase> {};
+
+TEST_P(EndlessSettingsFile, ReadsAsIfItEndedAtTheLimit) {
+  Watchdog watchdog(kBound);
+  TestPlatform platform;
+  GetParam().make(platform);
+  Settings s = Read(platform);
+  const Settings& e = GetParam().expected;
+  EXPECT_EQ(s.scaleX, e.scaleX);
+  EXPECT_EQ(s.scaleY, e.scaleY);
+  EXPECT_EQ(s.voiceOn, e.voiceOn);
+  EXPECT_EQ(s.monochrome, e.monochrome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, EndlessSettingsFile,
+    testing::Values(
+        // NUL bytes never end the first field; the limit does, and the rest is missing.
+        EndlessCase{"LinkToDevZero",
+                    [](TestPlatform& p) { std::filesystem::create_symlink("/dev/zero", p.PathOf(kSettingsFile)); },
+                    {0, 0, 0, 0}},
+        // A hole of a gibibyte after three fields: the fourth runs to the limit and is 0.
+        EndlessCase{"SparseGibibyte",
+                    [](TestPlatform& p) {
+                      p.WriteFile(kSettingsFile, "2 3 1 ");
+                      std::filesystem::resize_file(p.PathOf(kSettingsFile), 1L << 30);
+                    },
+                    {2, 3, 1, 0}},
+        EndlessCase{"LastByteInsideTheLimit", [](TestPlatform& p) { WriteDigitAt(p, kReadLimit - 1); }, {1, 2, 3, 9}},
+        EndlessCase{"FirstByteBeyondTheLimit", [](TestPlatform& p) { WriteDigitAt(p, kReadLimit); }, {1, 2, 3, 0}}),
+    [](const testing::TestParamInfo<EndlessCase>& info) { return info.param.name; });
+
+// A FIFO whose writer never stops: the reading ends while the writer still has plenty to give.
+TEST(EndlessSettingsFifo, ReadingEndsWhileTheWriterGoesOn) {
+  Watchdog watchdog(kBound);
+  TestPlatform platform;
+  ASSERT_TRUE(platform.MakeFifo(kSettingsFile));
+  constexpr long kBudget = 4 * kReadLimit;  // what the writer gives at most, so this test ends
+  FifoWriter writer(platform.PathOf(kSettingsFile), "4 5 6 ", kBudget);
+  ASSERT_TRUE(writer.opened());
+  Settings s = Read(platform);
+  writer.Stop();
+  EXPECT_EQ(s.scaleX, 4);
+  EXPECT_EQ(s.scaleY, 5);
+  EXPECT_EQ(s.voiceOn, 6);
+  EXPECT_EQ(s.monochrome, 0);
+  EXPECT_LT(writer.written(), kBudget) << "the reading took everything the writer had";
+}
+
+// Start-up itself, with the dictionary behind a device too.
+TEST(StartUp, EndsWhenBothFilesNeverEnd) {
+  Watchdog watchdog(kBound);
+  Harness h;
+  h.platform.WriteFile(kSettingsFile, "2 2 1 ");
+  std::filesystem::resize_file(h.platform.PathOf(kSettingsFile), 1L << 30);
+  std::filesystem::create_symlink("/dev/zero", h.platform.PathOf("QUIL.DIC"));
+  StartUp(*h.q);
+  EXPECT_EQ(h.q->settings.voiceOn, 1);
+  EXPECT_EQ(h.q->page.lineHeight, 20);
 }
 
 TEST(StartUp, DerivesThePageStateFromTheSettings) {

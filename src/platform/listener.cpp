@@ -22,6 +22,15 @@ int Listener::Recorder::Create(std::string_view name) {
   return handle;
 }
 
+int Listener::Recorder::CreateNew(std::string_view name) {
+  int handle = files_.CreateNew(name);
+  if (handle >= 0 && IsSpeechDeviceName(name)) {
+    handle_ = handle;
+    utterance_.clear();
+  }
+  return handle;
+}
+
 int Listener::Recorder::Open(std::string_view name, OpenMode mode) {
   int handle = files_.Open(name, mode);
   if (handle >= 0 && mode != OpenMode::Read && IsSpeechDeviceName(name)) {

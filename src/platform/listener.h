@@ -54,10 +54,12 @@ class Listener {
    public:
     explicit Recorder(Files& files) : files_(files) {}
     int Create(std::string_view name) override;
+    int CreateNew(std::string_view name) override;
     int Open(std::string_view name, OpenMode mode) override;
     int Read(int handle, void* buffer, int count) override { return files_.Read(handle, buffer, count); }
     int Write(int handle, const void* buffer, int count) override;
     void Close(int handle) override;
+    bool Sync(int handle) override { return files_.Sync(handle); }
     bool Replace(std::string_view from, std::string_view to) override { return files_.Replace(from, to); }
     bool Remove(std::string_view name) override { return files_.Remove(name); }
 

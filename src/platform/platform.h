@@ -32,16 +32,20 @@ struct ConsoleCursor {
 enum class OpenMode { Read, Write, ReadWrite };
 
 // Files and devices by DOS name in the current directory. Handles are small non-negative
-// numbers; -1 means the operation failed. A failed operation never throws.
+// numbers; -1 means the operation failed. A failed operation never throws. A file opened for
+// writing is the folder's own: never reached through a link, never known by a second name.
 class Files {
  public:
   virtual ~Files() = default;
-  virtual int Create(std::string_view name) = 0;  // creates or empties, opened for writing
+  virtual int Create(std::string_view name) = 0;     // creates or empties, opened for writing
+  virtual int CreateNew(std::string_view name) = 0;  // creates, opened for writing; fails when the name is taken
   virtual int Open(std::string_view name, OpenMode mode) = 0;
   virtual int Read(int handle, void* buffer, int count) = 0;         // bytes read, 0 at the end
   virtual int Write(int handle, const void* buffer, int count) = 0;  // bytes written
   virtual void Close(int handle) = 0;
-  // Renames `from` over `to` in one step, so `to` is always whole.
+  // Makes what was written to the file lasting; true when it is.
+  virtual bool Sync(int handle) = 0;
+  // Renames `from` over `to` in one step, so `to` is always whole, and makes the rename lasting.
   virtual bool Replace(std::string_view from, std::string_view to) = 0;
   virtual bool Remove(std::string_view name) = 0;
 };

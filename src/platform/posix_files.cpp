@@ -21,6 +21,17 @@ int AccessFlags(OpenMode mode) {
   return O_RDONLY;
 }
 
+bool IsDevice(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
+// A regular file known by this one name only.
+bool IsOwnFile(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
 }  // namespace
 
 bool IsPlainName(std::string_view name) {
@@ -59,47 +70,68 @@ PosixFiles::Handle* PosixFiles::Find(int handle) {
 
 // Opens never wait: a FIFO without a writer reads as empty, one without a reader fails to
 // open for writing. O_NONBLOCK does nothing to regular files.
+int PosixFiles::OpenAt(const std::string& name, int flags) {
+  if (folderFd_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  return openat(folderFd_, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+}
+
 int PosixFiles::OpenFile(const std::string& name, int flags) {
-  if (folderFd_ < 0) return -1;
-  int fd = openat(folderFd_, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  int fd = OpenAt(name, flags);
   return fd < 0 ? -1 : AddHandle({.fd = fd});
 }
 
-// VX is bound anew at each open: an installed device (a FIFO or character device, or a
-// link to one) first, then the built-in driver where it can be had, then an ordinary file
-// that is never a link.
+// A file opened for writing is the name itself, never a link, and is checked on the opened
+// descriptor before a byte is written; it is emptied only after the check.
+int PosixFiles::OpenOwnFile(const std::string& name, int flags, bool empty) {
+  int fd = OpenAt(name, flags | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  if (!IsOwnFile(fd) || (empty && ftruncate(fd, 0) != 0)) {
+    close(fd);
+    return -1;
+  }
+  return AddHandle({.fd = fd});
+}
+
+// VX is bound anew at each open and judged once, on the descriptor opened, so what was
+// checked is what is written to: an installed device (a FIFO or character device, or a link
+// to one) first, then the built-in driver where it can be had, then the folder's own
+// ordinary file.
 int PosixFiles::OpenVx(OpenMode mode, bool create) {
-  struct stat st {};
-  if (folderFd_ >= 0 && fstatat(folderFd_, "VX", &st, 0) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
-    return OpenFile("VX", AccessFlags(create ? OpenMode::Write : mode));
+  const int access = AccessFlags(create ? OpenMode::Write : mode);
+  int fd = OpenAt("VX", access);  // without truncating: it may be something else
+  if (fd >= 0) {
+    if (IsDevice(fd)) return AddHandle({.fd = fd});
+    close(fd);  // anything else is left unwritten
+  } else if (errno == ENXIO) {
+    return -1;  // an installed driver with nobody reading: the utterance is passed over
+  }
   if (builtinVx_ && builtinVx_->Ready()) {
     if (!builtinVx_->Open(create ? OpenMode::Write : mode)) return -1;
     return AddHandle({.device = builtinVx_});
   }
-  int flags = AccessFlags(create ? OpenMode::Write : mode) | O_NOFOLLOW;
-  if (create) flags |= O_CREAT | O_TRUNC;
-  int handle = OpenFile("VX", flags);
-  if (Handle* h = Find(handle)) {
-    struct stat opened {};
-    // Only a regular file may stand in for the device; anything else is passed over.
-    if (fstat(h->fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-      Close(handle);
-      return -1;
-    }
-  }
-  return handle;
+  return OpenOwnFile("VX", access | (create ? O_CREAT : 0), create);
 }
 
 int PosixFiles::Create(std::string_view name) {
   if (!IsPlainName(name)) return -1;
   if (IsSpeechDeviceName(name)) return OpenVx(OpenMode::Write, true);
-  return OpenFile(std::string(name), O_WRONLY | O_CREAT | O_TRUNC);
+  return OpenOwnFile(std::string(name), O_WRONLY | O_CREAT, true);
+}
+
+int PosixFiles::CreateNew(std::string_view name) {
+  if (!IsPlainName(name)) return -1;
+  if (IsSpeechDeviceName(name)) return OpenVx(OpenMode::Write, true);
+  return OpenOwnFile(std::string(name), O_WRONLY | O_CREAT | O_EXCL, false);
 }
 
 int PosixFiles::Open(std::string_view name, OpenMode mode) {
   if (!IsPlainName(name)) return -1;
   if (IsSpeechDeviceName(name)) return OpenVx(mode, false);
-  return OpenFile(std::string(name), AccessFlags(mode));
+  if (mode == OpenMode::Read) return OpenFile(std::string(name), O_RDONLY);
+  return OpenOwnFile(std::string(name), AccessFlags(mode), false);
 }
 
 int PosixFiles::Read(int handle, void* buffer, int count) {
@@ -130,9 +162,19 @@ void PosixFiles::Close(int handle) {
   *h = {};
 }
 
+bool PosixFiles::Sync(int handle) {
+  Handle* h = Find(handle);
+  if (!h) return false;
+  if (h->device) return true;
+  // A FIFO or character device has nothing to keep: EINVAL.
+  return fsync(h->fd) == 0 || errno == EINVAL;
+}
+
 bool PosixFiles::Replace(std::string_view from, std::string_view to) {
   if (folderFd_ < 0 || !IsPlainName(from) || !IsPlainName(to)) return false;
-  return renameat(folderFd_, std::string(from).c_str(), folderFd_, std::string(to).c_str()) == 0;
+  if (renameat(folderFd_, std::string(from).c_str(), folderFd_, std::string(to).c_str()) != 0) return false;
+  fsync(folderFd_);  // the rename itself is lasting once the folder is
+  return true;
 }
 
 bool PosixFiles::Remove(std::string_view name) {

@@ -9,18 +9,20 @@
 class PosixFiles : public Files {
  public:
   // `folder` stands for the current directory. `builtinVx` is the device the name VX is
-  // routed to when the folder holds no FIFO or character device of that name; without one,
-  // or while it is not ready, VX is an ordinary file there.
+  // routed to when VX in the folder does not open as a FIFO or character device; without
+  // one, or while it is not ready, VX is an ordinary file there.
   explicit PosixFiles(const std::string& folder = ".", CharDevice* builtinVx = nullptr);
   ~PosixFiles() override;
   PosixFiles(const PosixFiles&) = delete;
   PosixFiles& operator=(const PosixFiles&) = delete;
 
   int Create(std::string_view name) override;
+  int CreateNew(std::string_view name) override;
   int Open(std::string_view name, OpenMode mode) override;
   int Read(int handle, void* buffer, int count) override;
   int Write(int handle, const void* buffer, int count) override;
   void Close(int handle) override;
+  bool Sync(int handle) override;
   bool Replace(std::string_view from, std::string_view to) override;
   bool Remove(std::string_view name) override;
 
@@ -31,7 +33,9 @@ class PosixFiles : public Files {
     CharDevice* device = nullptr;  // or the built-in device
   };
   int OpenVx(OpenMode mode, bool create);
+  int OpenAt(const std::string& name, int flags);  // a descriptor, or -1 with errno set
   int OpenFile(const std::string& name, int flags);
+  int OpenOwnFile(const std::string& name, int flags, bool empty);
   int AddHandle(Handle handle);
   Handle* Find(int handle);
 

@@ -151,10 +151,13 @@ std::string SettingsLine(std::int16_t first, std::int16_t second) {
 void WriteSettings(Quilset& q) {
   const std::string text = SettingsLine(q.page.scaleX, q.page.scaleY) + SettingsLine(q.setupVoice, q.setupMonochrome);
   Files& files = q.platform.files();
-  int handle = files.Create(kSettingsTempName);
+  // The temporary file is made fresh: a leftover of a run cut short is removed first (a
+  // directory is not, and the create then fails, leaving the old settings file as it was).
+  files.Remove(kSettingsTempName);
+  int handle = files.CreateNew(kSettingsTempName);
   if (handle < 0) return;
   const int size = static_cast<int>(text.size());
-  const bool written = files.Write(handle, text.data(), size) == size;
+  const bool written = files.Write(handle, text.data(), size) == size && files.Sync(handle);
   files.Close(handle);
   if (!written || !files.Replace(kSettingsTempName, kSettingsFile)) files.Remove(kSettingsTempName);
 }

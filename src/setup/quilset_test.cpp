@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -368,6 +369,85 @@ TEST_F(WriteSettingsFile, PassesOverAMissingFolder) {
   EXPECT_FALSE(std::filesystem::exists(platform.folder()));
   EXPECT_EQ(platform.bios.Word(BiosDataArea::kTail), 0x2E);
 }
+
+// ---- Whatever stands at the temporary name or the settings name, nothing is written through it.
+
+constexpr char kPrecious[] = "precious bytes outside the folder";
+
+struct InTheWay {
+  const char* name;
+  std::function<void(TestPlatform& here, const std::string& precious)> make;
+  bool keepsOldFile;  // the temporary file cannot be made: the old settings stay
+};
+void PrintTo(const InTheWay& c, std::ostream* os) { *os << c.name; }
+
+class WriteSettingsInTheWay : public SetupWith<InTheWay> {};
+
+TEST_P(WriteSettingsInTheWay, WritesNothingThroughItAndLeavesTheFileWhole) {
+  namespace fs = std::filesystem;
+  TestPlatform outside;
+  outside.WriteFile("PRECIOUS", kPrecious);
+  platform.WriteFile("QUILMOR.DAT", "old settings");
+  GetParam().make(platform, outside.PathOf("PRECIOUS"));
+  q.page.scaleX = 3;
+  q.page.scaleY = 6;
+  q.setupVoice = 1;
+  WriteSettings(q);
+
+  EXPECT_EQ(outside.ReadFile("PRECIOUS"), kPrecious);
+  std::vector<std::string> outsideNames;
+  for (const auto& entry : fs::directory_iterator(outside.folder())) outsideNames.push_back(entry.path().filename());
+  EXPECT_EQ(outsideNames, std::vector<std::string>{"PRECIOUS"}) << "nothing is created outside the folder";
+  const fs::path settings = platform.PathOf("QUILMOR.DAT");
+  EXPECT_EQ(fs::symlink_status(settings).type(), fs::file_type::regular);
+  EXPECT_EQ(fs::hard_link_count(settings), 1u);
+  EXPECT_EQ(platform.ReadFile("QUILMOR.DAT"), GetParam().keepsOldFile ? "old settings" : OneDigitFile(3, 6, 1, 0));
+  if (GetParam().keepsOldFile)
+    EXPECT_TRUE(fs::is_directory(platform.PathOf("QUILMOR.$$$")));
+  else
+    EXPECT_FALSE(platform.FileExists("QUILMOR.$$$"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, WriteSettingsInTheWay,
+    testing::Values(
+        InTheWay{"TemporarySymlinkOutside",
+                 [](TestPlatform& here, const std::string& precious) {
+                   std::filesystem::create_symlink(precious, here.PathOf("QUILMOR.$$$"));
+                 },
+                 false},
+        InTheWay{"TemporaryDanglingSymlinkOutside",
+                 [](TestPlatform& here, const std::string& precious) {
+                   std::filesystem::create_symlink(precious + "-NEW", here.PathOf("QUILMOR.$$$"));
+                 },
+                 false},
+        InTheWay{"TemporaryHardLinkOutside",
+                 [](TestPlatform& here, const std::string& precious) {
+                   std::filesystem::create_hard_link(precious, here.PathOf("QUILMOR.$$$"));
+                 },
+                 false},
+        InTheWay{"TemporaryEmptyLeftover", [](TestPlatform& here, const std::string&) { here.WriteFile("QUILMOR.$$$", ""); },
+                 false},
+        InTheWay{"TemporaryFifo", [](TestPlatform& here, const std::string&) { ASSERT_TRUE(here.MakeFifo("QUILMOR.$$$")); },
+                 false},
+        InTheWay{"TemporaryDirectory",
+                 [](TestPlatform& here, const std::string&) {
+                   std::filesystem::create_directory(here.PathOf("QUILMOR.$$$"));
+                 },
+                 true},
+        InTheWay{"SettingsSymlinkOutside",
+                 [](TestPlatform& here, const std::string& precious) {
+                   std::filesystem::remove(here.PathOf("QUILMOR.DAT"));
+                   std::filesystem::create_symlink(precious, here.PathOf("QUILMOR.DAT"));
+                 },
+                 false},
+        InTheWay{"SettingsHardLinkOutside",
+                 [](TestPlatform& here, const std::string& precious) {
+                   std::filesystem::remove(here.PathOf("QUILMOR.DAT"));
+                   std::filesystem::create_hard_link(precious, here.PathOf("QUILMOR.DAT"));
+                 },
+                 false}),
+    [](const testing::TestParamInfo<InTheWay>& info) { return info.param.name; });
 
 // ---- The keyboard buffer.
 

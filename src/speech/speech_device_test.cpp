@@ -5,13 +5,18 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/posix_files.h"
+#include "platform/test/test_intruder.h"
 #include "platform/test/test_platform.h"
 #include "speech/speech.h"
+#include "testing/watchdog.h"
 
 namespace {
 
@@ -204,5 +209,129 @@ TEST(SpeakToFifo, ThroughASymlink) {
   driverSide.Close(reader);
   EXPECT_EQ(std::string(chunk, count > 0 ? count : 0), "hi  \r\n");
 }
+
+// ---- VX at a name that leads outside the folder: never written, whatever the binding.
+
+constexpr char kPrecious[] = "precious bytes outside the folder";
+constexpr char kHello[] = "hello  ";
+
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::string BindingName(VxBinding binding) { return binding == VxBinding::Capture ? "BuiltIn" : "NoBuiltIn"; }
+
+struct VxOutside {
+  const char* name;
+  std::function<void(TestPlatform& here, const std::string& precious)> make;
+};
+
+void PrintTo(const VxOutside& c, std::ostream* out) { *out << c.name; }
+}  // namespace
+
+// Readable parameters in the test output.
+void PrintTo(VxBinding binding, std::ostream* out);
+void PrintTo(VxBinding binding, std::ostream* out) { *out << (binding == VxBinding::Capture ? "built-in" : "no built-in"); }
+
+namespace {
+
+const VxOutside kVxOutside[] = {
+    {"HardLink", [](TestPlatform& here, const std::string& precious) { fs::create_hard_link(precious, here.PathOf("VX")); }},
+    {"Symlink", [](TestPlatform& here, const std::string& precious) { fs::create_symlink(precious, here.PathOf("VX")); }},
+    {"DanglingSymlink",
+     [](TestPlatform& here, const std::string& precious) { fs::create_symlink(precious + "-NEW", here.PathOf("VX")); }},
+};
+
+class SpeakPastOutside : public testing::TestWithParam<std::tuple<VxOutside, VxBinding>> {};
+
+// Such a VX is no installed driver: the utterance goes to the built-in device, or without
+// one is passed over, and the name stays as it was.
+TEST_P(SpeakPastOutside, LeavesTheOutsideFileAlone) {
+  const auto& [vx, binding] = GetParam();
+  TestPlatform platform(binding);
+  TestPlatform outside;
+  outside.WriteFile("PRECIOUS", kPrecious);
+  vx.make(platform, outside.PathOf("PRECIOUS"));
+  const auto kind = fs::symlink_status(platform.PathOf("VX")).type();
+
+  Speak(platform.files(), kHello);
+  Speak(platform.files(), kHello);
+
+  EXPECT_EQ(outside.ReadFile("PRECIOUS"), kPrecious);
+  EXPECT_EQ(Entries(outside.folder()), std::set<std::string>{"PRECIOUS"});
+  EXPECT_EQ(Entries(platform.folder()), std::set<std::string>{"VX"});
+  EXPECT_EQ(fs::symlink_status(platform.PathOf("VX")).type(), kind);
+  const std::vector<std::string> expected =
+      binding == VxBinding::Capture ? std::vector<std::string>{"hello  \r\n", "hello  \r\n"} : std::vector<std::string>{};
+  EXPECT_EQ(platform.vx.Utterances(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SpeakPastOutside,
+                         testing::Combine(testing::ValuesIn(kVxOutside),
+                                          testing::Values(VxBinding::Capture, VxBinding::OrdinaryFile)),
+                         [](const testing::TestParamInfo<SpeakPastOutside::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + BindingName(std::get<1>(info.param));
+                         });
+
+// A link to a FIFO is an installed driver, before the built-in device too.
+class SpeakThroughLinkedFifo : public testing::TestWithParam<VxBinding> {};
+
+TEST_P(SpeakThroughLinkedFifo, ReachesTheDriver) {
+  TestPlatform platform(GetParam());
+  TestPlatform driverFolder;
+  ASSERT_TRUE(driverFolder.MakeFifo("PIPE"));
+  fs::create_symlink(driverFolder.PathOf("PIPE"), platform.PathOf("VX"));
+  FifoReader driver(driverFolder.PathOf("PIPE"));
+  ASSERT_TRUE(driver.opened());
+  Speak(platform.files(), kHello);
+  EXPECT_EQ(driver.Stop(), "hello  \r\n");
+  EXPECT_TRUE(platform.vx.events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bindings, SpeakThroughLinkedFifo, testing::Values(VxBinding::Capture, VxBinding::OrdinaryFile),
+                         [](const testing::TestParamInfo<VxBinding>& info) { return BindingName(info.param); });
+
+// Another process swaps a FIFO named VX with a link to a file outside the folder while the
+// program speaks: whatever VX is at each open, the outside file is never written.
+class SpeakWhileNamesSwap : public testing::TestWithParam<VxBinding> {};
+
+TEST_P(SpeakWhileNamesSwap, NeverWritesOutside) {
+  Watchdog watchdog(std::chrono::seconds(60));
+  TestPlatform platform(GetParam());
+  TestPlatform outside;
+  outside.WriteFile("PRECIOUS", kPrecious);
+  ASSERT_TRUE(platform.MakeFifo("VX"));
+  fs::create_symlink(outside.PathOf("PRECIOUS"), platform.PathOf("OTHER"));
+  FifoReader driver(platform.PathOf("VX"));
+  ASSERT_TRUE(driver.opened());
+
+  long utterances = 0;
+  {
+    NameSwapper swapper(platform.folder(), "VX", "OTHER", std::chrono::seconds(2));
+    while (swapper.running()) {
+      Speak(platform.files(), kHello);
+      ++utterances;
+    }
+    EXPECT_GT(swapper.swaps(), 0);
+  }
+  const std::string received = driver.Stop();
+
+  EXPECT_EQ(outside.ReadFile("PRECIOUS"), kPrecious);
+  EXPECT_EQ(Entries(outside.folder()), std::set<std::string>{"PRECIOUS"});
+  EXPECT_EQ(Entries(platform.folder()), (std::set<std::string>{"OTHER", "VX"}));
+  for (const char* name : {"VX", "OTHER"}) EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(platform.PathOf(name))));
+  // What reached the driver or the built-in device is whole utterances, one to an open.
+  const std::string line = "hello  \r\n";
+  std::string wholeLines;
+  while (wholeLines.size() < received.size()) wholeLines += line;
+  EXPECT_EQ(received, wholeLines);
+  EXPECT_GT(received.size(), 0u) << "of " << utterances << " utterances, none reached the driver";
+  for (const std::string& utterance : platform.vx.Utterances()) EXPECT_EQ(utterance, line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bindings, SpeakWhileNamesSwap, testing::Values(VxBinding::Capture, VxBinding::OrdinaryFile),
+                         [](const testing::TestParamInfo<VxBinding>& info) { return BindingName(info.param); });
 
 }  // namespace

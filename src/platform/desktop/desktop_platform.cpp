@@ -12,6 +12,8 @@
 
 #include "platform/desktop/keyboard.h"
 #include "platform/desktop/speech_driver.h"
+#include "platform/desktop/window_surface.h"
+#include "platform/desktop/x_window_watch.h"
 #include "platform/letterbox.h"
 #include "platform/listener.h"
 #include "platform/pc_charset.h"
@@ -23,6 +25,9 @@ namespace {
 
 // A wait with nothing happening returns after this long; the caller simply waits again.
 constexpr int kWaitTimeoutMs = 1000;
+// Reading keys and presenting look at the window's events at least this often, so that a
+// close is seen while the program works through keys typed ahead or speaks.
+constexpr Uint64 kEventCheckMs = 10;
 
 std::runtime_error SdlError(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
 
@@ -30,6 +35,7 @@ std::runtime_error SdlError(const std::string& what) { return std::runtime_error
 // driver's audio) are started and stopped on their own.
 struct SdlVideo {
   SdlVideo() {
+    InstallXErrorHandlers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("cannot start the video");
     // Without a display SDL falls back to drivers that show nothing, and the program would
     // wait for keys that no one can type. Those are taken only when asked for by name.
@@ -45,13 +51,7 @@ struct SdlVideo {
 };
 
 struct WindowDeleter {
-  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-struct RendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct TextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  void operator()(SDL_Window* w) const { DestroyWatchedWindow(w); }
 };
 
 // The desktop's usable area, where the window opens.
@@ -63,6 +63,8 @@ SDL_Rect UsableBounds() {
 
 // Opens the window as large as fits the desktop, 4:3.
 SDL_Window* OpenWindow(const char* title) {
+  // The page is drawn into the window's own surface, which X shows as it is: no OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Rect bounds = UsableBounds();
   ScreenRect size = Letterbox(bounds.w, bounds.h);
   SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(size.w, 1),
@@ -102,14 +104,12 @@ class DesktopPlatform : public Platform {
   void PageStarted() override { listener_->StartPage(); }
 
  private:
-  void MakeTexture();
-  // Draws the canvas into the window. Present does so only when the canvas has changed since
-  // or the window needs it again (shown, exposed, resized), so that waits stay cheap.
-  void Show();
   void Translate(const SDL_Event& event);
   void TranslateKey(const SDL_KeyboardEvent& key);
   void StartSpeech();
   void TranslatePending();
+  // Translates what has come since the last look, when that was a while ago; never waits.
+  void CheckEvents();
   // Waits up to `timeoutMs` for an event and translates it and all that came with it.
   void WaitEvent(int timeoutMs);
   void EndIfClosed() const;
@@ -119,8 +119,7 @@ class DesktopPlatform : public Platform {
   // before the video subsystem.
   SdlVideo video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-  std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
+  std::unique_ptr<WindowSurface> surface_;  // draws only what changed, all after a resize
   std::unique_ptr<Synthesizer> synthesizer_;  // started on its first utterance
   std::unique_ptr<SynthesizerDevice> speech_;
   std::unique_ptr<PosixFiles> files_;
@@ -128,18 +127,14 @@ class DesktopPlatform : public Platform {
 
   std::deque<std::uint8_t> keys_;
   bool dropNextText_ = false;  // the key just pressed was delivered from its key event
-  bool closed_ = false;        // the window was closed: the next wait ends the program
-  bool needsPresent_ = true;   // the window was exposed, resized or reset
-  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the canvas last presented
-  std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> pixels_{};
+  bool closed_ = false;        // the window was closed: the next read or wait ends the program
+  Uint64 eventsCheckedAt_ = 0;  // SDL ticks
 };
 
 DesktopPlatform::DesktopPlatform(const char* title) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // dots stay crisp
   window_.reset(OpenWindow(title));
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));  // accelerated where it can be, else software
-  if (!renderer_) throw SdlError("cannot draw in the window");
-  MakeTexture();
+  surface_ = std::make_unique<WindowSurface>(window_.get());
+  WatchXWindow(window_.get());
   // Only keys, text, the window's own events and the end wake a wait.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTEDITING,
                       SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
@@ -159,35 +154,16 @@ void DesktopPlatform::StartSpeech() {
   listener_ = std::make_unique<Listener>(*files_, synthesizer_.get(), path, preferences.rate);
 }
 
-void DesktopPlatform::MakeTexture() {
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   kCanvasWidth, kCanvasHeight));
-  if (!texture_) throw SdlError("cannot make the page's texture");
-}
-
 void DesktopPlatform::Present() {
-  if (needsPresent_ || shown_ != canvas.dots) Show();
-}
-
-void DesktopPlatform::Show() {
-  for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = 0xFF000000u | kPalette[canvas.dots[i] & 15];
-  SDL_UpdateTexture(texture_.get(), nullptr, pixels_.data(), kCanvasWidth * sizeof(std::uint32_t));
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-  ScreenRect r = Letterbox(w, h);
-  SDL_Rect target{r.x, r.y, r.w, r.h};
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
-  SDL_RenderPresent(renderer_.get());
-  shown_ = canvas.dots;
-  needsPresent_ = false;
+  CheckEvents();
+  EndIfClosed();
+  surface_->Draw(canvas);
 }
 
 void DesktopPlatform::ToggleFullScreen() {
   bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  needsPresent_ = true;
+  surface_->Invalidate();
 }
 
 void DesktopPlatform::TranslateKey(const SDL_KeyboardEvent& key) {
@@ -222,14 +198,10 @@ void DesktopPlatform::Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: needsPresent_ = true; break;
+        case SDL_WINDOWEVENT_MAXIMIZED: surface_->Invalidate(); break;
+        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
         default: break;
       }
-      break;
-    case SDL_RENDER_TARGETS_RESET: needsPresent_ = true; break;
-    case SDL_RENDER_DEVICE_RESET:  // the texture is lost with the device
-      MakeTexture();
-      needsPresent_ = true;
       break;
     default: break;
   }
@@ -238,14 +210,19 @@ void DesktopPlatform::Translate(const SDL_Event& event) {
 void DesktopPlatform::TranslatePending() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Translate(event);
+  eventsCheckedAt_ = SDL_GetTicks64();
+}
+
+void DesktopPlatform::CheckEvents() {
+  if (SDL_GetTicks64() - eventsCheckedAt_ >= kEventCheckMs) TranslatePending();
 }
 
 void DesktopPlatform::WaitEvent(int timeoutMs) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 0))) {
     Translate(event);
-    TranslatePending();
   }
+  TranslatePending();
 }
 
 void DesktopPlatform::EndIfClosed() const {
@@ -253,7 +230,12 @@ void DesktopPlatform::EndIfClosed() const {
 }
 
 int DesktopPlatform::ReadConsoleByte() {
-  if (keys_.empty()) TranslatePending();  // keys typed since the last wait; never waits
+  if (keys_.empty()) {
+    TranslatePending();  // keys typed since the last wait; never waits
+  } else {
+    CheckEvents();  // a close is seen even while keys typed ahead are worked through
+  }
+  EndIfClosed();  // the keys still queued are dropped
   if (keys_.empty()) return -1;
   int b = keys_.front();
   keys_.pop_front();

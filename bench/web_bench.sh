@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds the browser edition if needed and prints its figures (bench/web_bench.mjs).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build-web.sh > /dev/null
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error > /dev/null)
+cd tests/web && node ../../bench/web_bench.mjs ../../build-web/site

@@ -1,0 +1,62 @@
+// The browser edition: QUILSET on a first visit (or when the page is asked for ?setup), its
+// settings kept in the browser's storage, then QUILMOR, as the hand-over starts it.
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frame/menu.h"
+#include "frame/quilmor.h"
+#include "platform/handover.h"
+#include "platform/web/web_platform.h"
+#include "setup/quilset.h"
+
+namespace {
+
+bool SettingsStored() {
+  const std::string path = std::string(kWebFolder) + "/" + kSettingsFile;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file) std::fclose(file);
+  return file != nullptr;
+}
+
+// Runs QUILSET, stores what it wrote, and tells whether it handed over to QUILMOR.
+bool RunQuilset() {
+  BiosDataArea bios;
+  {
+    std::unique_ptr<Quilset> q;
+    std::unique_ptr<Platform> platform = MakeWebPlatform("QUILSET", [&q] { return q && q->setupVoice == 1; });
+    q = std::make_unique<Quilset>(*platform);
+    RunSetup(*q);
+    bios = platform->bios;
+  }
+  if (!StoreWebFolder()) std::fprintf(stderr, "quilset: the settings could not be stored in the browser\n");
+  const std::optional<std::string> command = BufferedCommandLine(bios);
+  return command && NamesQuilmor(*command);
+}
+
+void RunQuilmor() {
+  std::unique_ptr<Quilmor> q;
+  std::unique_ptr<Platform> platform = MakeWebPlatform("QUILMOR", [&q] { return q && q->settings.voiceOn == 1; });
+  q = std::make_unique<Quilmor>(*platform);
+  StartUp(*q);
+  RunSteps(*q, {MainMenu});
+}
+
+}  // namespace
+
+int main() {
+  try {
+    if (!LoadWebFolder()) std::fprintf(stderr, "quilmor: the browser's storage cannot be read\n");
+    if (!SetupAsked() && SettingsStored())
+      RunQuilmor();
+    else if (RunQuilset())
+      RunQuilmor();
+  } catch (const ProgramEnd&) {
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quilmor: %s\n", e.what());
+  }
+  ShowProgramEnd();
+  return 0;
+}

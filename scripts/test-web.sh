@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The browser edition's tests: builds the site (build-web/) and the desktop build's
+# expected_run (build/), installs the tests' npm packages from tests/web/package-lock.json,
+# then drives the site in Debian's chromium headless (tests/web/web_test.mjs).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build-web.sh > /dev/null
+[ -x build/tests/expected_run ] || cmake --build build -j "${QUIL_JOBS:-6}" --target expected_run > /dev/null
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error > /dev/null)
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+status=0
+QUIL_SITE=$(pwd)/build-web/site QUIL_EXPECTED_RUN=$(pwd)/build/tests/expected_run \
+  node --test --test-reporter=spec tests/web/web_test.mjs 2>&1 | tee "$report" || status=$?
+# A closing line in CTest's words, which the test command adds up.
+total=$(sed -n 's/^ℹ tests \([0-9]*\)$/\1/p' "$report")
+failed=$(sed -n 's/^ℹ fail \([0-9]*\)$/\1/p' "$report")
+echo "browser tests: ${total:-0} tests, ${failed:-?} tests failed out of ${total:-0}" |
+  sed 's/^browser tests: [0-9]* tests, /browser tests: tests passed, /'
+exit $status

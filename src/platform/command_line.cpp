@@ -1,0 +1,58 @@
+#include "platform/command_line.h"
+
+#include <string_view>
+
+#include "platform/home_folder.h"
+
+Invocation ParseArguments(int argc, const char* const* argv) {
+  if (argc <= 1) return Invocation::Run;
+  if (argc > 2) return Invocation::Bad;
+  const std::string_view option = argv[1];
+  if (option == "--home") return Invocation::Home;
+  if (option == "--help") return Invocation::Help;
+  if (option == "--version") return Invocation::Version;
+  return Invocation::Bad;
+}
+
+namespace {
+
+void PrintHelp(const ProgramText& program, std::ostream& out) {
+  out << "Usage: " << program.name << " [OPTION]\n"
+      << program.summary << "\n"
+      << "With no option it works in the current folder: QUILMOR.DAT, QUIL.DIC and VX there.\n\n"
+      << "      --home     work in $XDG_DATA_HOME/quilmor (~/.local/share/quilmor when unset),\n"
+      << "                 creating it with a copy of the default QUIL.DIC\n"
+      << "      --help     display this help and exit\n"
+      << "      --version  output version information and exit\n\n"
+      << "See " << program.name << "(1) for the settings, the dictionary, speech and keys.\n";
+}
+
+void PrintVersion(const ProgramText& program, std::ostream& out) {
+  out << program.name << " (QUILMOR) " << QUIL_VERSION << "\n";
+}
+
+}  // namespace
+
+std::optional<int> HandleArguments(const ProgramText& program, int argc, const char* const* argv,
+                                   std::ostream& out, std::ostream& err) {
+  switch (ParseArguments(argc, argv)) {
+    case Invocation::Run:
+      return std::nullopt;
+    case Invocation::Help:
+      PrintHelp(program, out);
+      return out.flush() ? 0 : 1;
+    case Invocation::Version:
+      PrintVersion(program, out);
+      return out.flush() ? 0 : 1;
+    case Invocation::Home:
+      if (const std::optional<std::string> error = EnterHomeFolder()) {
+        err << program.name << ": " << *error << "\n";
+        return 1;
+      }
+      return std::nullopt;
+    case Invocation::Bad:
+      break;
+  }
+  err << "Usage: " << program.name << " [--home | --help | --version]\n";
+  return 2;
+}

@@ -1,0 +1,118 @@
+#include "platform/web/page_text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "setup/quilset.h"
+#include "testing/harness.h"
+#include "testing/page_reader.h"
+#include "testing/screen.h"
+
+namespace {
+
+std::vector<std::string> Texts(const std::vector<PageLine>& lines, bool console = false) {
+  std::vector<std::string> texts;
+  for (const PageLine& line : lines)
+    if (line.console == console) texts.push_back(line.text);
+  return texts;
+}
+
+const std::vector<std::string> kMenuLines = {"CLINICAL INFERENCE", "Select:", "1 Bayesian Inference",
+                                             "2 Binomial Expansion", "3 Chi Square", "-space bar to exit-"};
+
+struct MenuCase {
+  int sx, sy, monochrome;
+};
+
+class MenuText : public testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuText, ReadsEveryLineOfTheMenuInOrder) {
+  const MenuCase& c = GetParam();
+  Harness h;
+  h.Start(SettingsText(c.sx, c.sy, 0, c.monochrome));
+  h.Run();
+  EXPECT_EQ(Texts(ReadPageLines(h.platform.canvas)), kMenuLines) << SavePage(h.platform.canvas, "page-text-menu");
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintSizes, MenuText,
+                         testing::Values(MenuCase{1, 1, 0}, MenuCase{2, 2, 0}, MenuCase{3, 6, 0}, MenuCase{3, 6, 1}));
+
+TEST(PageText, ReadsAPromptPageAndTheTypedEchoApart) {
+  Harness h;
+  h.Start(kLarge.Settings());
+  h.platform.Type("!anx");
+  h.Run();
+  const std::vector<PageLine> lines = ReadPageLines(h.platform.canvas);
+  EXPECT_EQ(Texts(lines), (std::vector<std::string>{"Enter name of condition", "then press return."}));
+  EXPECT_EQ(Texts(lines, true), std::vector<std::string>{"?anx"});  // the prompt mark and the echo
+}
+
+TEST(PageText, JoinsTheCreditsCapitalsAndSmallLettersIntoWords) {
+  Harness h;
+  h.Start(kMedium.Settings());
+  h.platform.PressKey(' ');
+  h.Run();
+  ASSERT_TRUE(h.ended);
+  const std::vector<std::string> texts = Texts(ReadPageLines(h.platform.canvas));
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+            (std::vector<std::string>{"Clinical Inference", "Talking Large Print", "Open Source Edition"}));
+}
+
+// The setup program's pages: its own scale before a print size is chosen, and large print
+// whose cells overlap the line below.
+TEST(PageText, ReadsTheSetupPagesAtTheirOwnScalesAndOverlappingLines) {
+  struct Step {
+    std::string keys;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Step> steps = {
+      {"", {"QUILMOR SETUP", "-anykey to continue-"}},
+      {"x2", {"Select Print Size:", "1 is small", "2 is medium", "3 is large"}},
+      {"x23", {"Select Screen:", "1 is monochrome", "2 is color"}},
+  };
+  for (const Step& step : steps) {
+    TestPlatform platform;
+    platform.Type(step.keys);
+    Quilset q(platform);
+    try {
+      RunSetup(q);
+    } catch (const ScriptEnd&) {
+    }
+    EXPECT_EQ(Texts(ReadPageLines(platform.canvas)), step.lines) << SavePage(platform.canvas, "page-text-setup");
+  }
+}
+
+std::vector<PageLine> LinesAfter(const std::string& settings, std::string_view keys) {
+  Harness h;
+  h.Start(settings);
+  h.platform.Type(keys);
+  h.Run();
+  return ReadPageLines(h.platform.canvas);
+}
+
+TEST(PageText, TellsANewPageFromTypingOnTheSamePage) {
+  const std::vector<PageLine> typedOne = LinesAfter(kMedium.Settings(), "!a");
+  const std::vector<PageLine> typedTwo = LinesAfter(kMedium.Settings(), "!an");
+  ASSERT_NE(typedOne, typedTwo);  // the echo differs
+  EXPECT_FALSE(IsNewPage(typedOne, typedTwo));
+  EXPECT_TRUE(IsNewPage(typedTwo, LinesAfter(kMedium.Settings(), "")));
+  EXPECT_TRUE(IsNewPage(LinesAfter(kMedium.Settings(), "#"), LinesAfter(kMedium.Settings(), "#10 20\r")));  // the two row prompts
+  EXPECT_TRUE(IsNewPage(typedTwo, {}));
+  EXPECT_FALSE(IsNewPage({}, typedTwo));
+}
+
+TEST(PageText, PassesOverDotsThatAreNoGlyphs) {
+  Canvas canvas;
+  std::mt19937 random(17);
+  for (auto& dot : canvas.dots) dot = random() % 3 == 0 ? static_cast<std::uint8_t>(random() % 16) : 0;
+  const std::vector<PageLine> lines = ReadPageLines(canvas);  // returns, whatever it finds
+  for (const PageLine& line : lines) EXPECT_FALSE(line.text.empty());
+  canvas.Clear();
+  EXPECT_TRUE(ReadPageLines(canvas).empty());
+}
+
+}  // namespace

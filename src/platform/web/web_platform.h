@@ -1,0 +1,28 @@
+// The browser backend: the page's canvas, the keyboard as the PC's, files in the browser's
+// storage, the speech device VX bound to the browser's speech synthesis, and the page's
+// text kept in the document for the visitor's screen reader.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/platform.h"
+
+// The folder that stands for the current directory: kept in the browser's storage.
+inline constexpr const char* kWebFolder = "/quilmor";
+
+// Mounts the stored folder and fills it from the browser's storage; puts the default
+// pronunciation dictionary in it. False when the storage cannot be read (the folder is then
+// empty and lasts only as long as the page).
+bool LoadWebFolder();
+// Writes the folder back to the browser's storage; returns once it is written.
+bool StoreWebFolder();
+// Whether the page was asked to run the setup program (index.html?setup).
+bool SetupAsked();
+// The page shows that the program has ended.
+void ShowProgramEnd();
+
+// Takes the page's canvas and keyboard for the program titled `title`. `speaksItself` tells
+// whether the program speaks with its own voice now (voice output chosen): then the page's
+// live region stays silent, so nothing is said twice.
+std::unique_ptr<Platform> MakeWebPlatform(const char* title, std::function<bool()> speaksItself);

@@ -1,0 +1,239 @@
+// The browser edition as a visitor meets it: the built site served on 127.0.0.1, driven in
+// Debian's chromium headless, compared with what the test backend gives for the same keys
+// (the program expected_run of the desktop build).
+// Usage: node --test web_test.mjs, with QUIL_SITE (the site folder) and QUIL_EXPECTED_RUN
+// (the expected_run program) set.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { launch, serve, utterancesUpTo } from './lib.mjs';
+
+const siteFolder = process.env.QUIL_SITE;
+const expectedRun = process.env.QUIL_EXPECTED_RUN;
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+                 0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
+const menuLines = ['CLINICAL INFERENCE', 'Select:', '1 Bayesian Inference', '2 Binomial Expansion',
+                   '3 Chi Square', '-space bar to exit-'];
+
+// The test backend's utterances and canvas dots for these arguments.
+const work = mkdtempSync(path.join(tmpdir(), 'quil-web-test-'));
+let runs = 0;
+function expected(...args) {
+  const dots = path.join(work, `dots-${++runs}`);
+  const out = execFileSync(expectedRun, [...args, dots], { encoding: 'utf8' });
+  return { utterances: out.split('\n').filter((l) => l !== '').map((l) => JSON.parse(l)), dots: readFileSync(dots) };
+}
+
+// QUILSET's keys for the given answers: any key, voice (1 or 2), print size (1 to 3), screen.
+const setupKeys = (voice, size, screen = 2) => `\r${voice}${size}${screen}`;
+
+let site, chromium;
+before(async () => {
+  assert.ok(siteFolder && expectedRun, 'QUIL_SITE and QUIL_EXPECTED_RUN must be set');
+  site = await serve(siteFolder);
+  chromium = await launch();
+});
+after(async () => {
+  await chromium?.close();
+  site?.stop();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// A visitor of their own: a browser context with empty storage.
+async function visitor(query = '') {
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(String(error)));
+  await page.setViewport({ width: 1024, height: 768 });
+  await visit(page, query);
+  return { context, page };
+}
+async function visit(page, query = '') {
+  await page.goto(site.url + query, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.querySelector('#page-text p') !== null, { timeout: 20000 });
+}
+async function type(page, keys) {
+  for (const key of keys) {
+    if (key === '\r') await page.keyboard.press('Enter');
+    else await page.keyboard.type(key);
+  }
+}
+// Waits for exactly these utterances: all of them, and no more a moment later.
+async function expectUtterances(page, wanted) {
+  const heard = await utterancesUpTo(page, wanted.length);
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  assert.deepEqual(await page.evaluate(() => window.quilmor.vx.slice()), wanted);
+  return heard;
+}
+const pageText = (page) => page.$$eval('#page-text p', (ps) => ps.map((p) => p.textContent));
+const announced = (page) => page.$$eval('#announcements p', (ps) => ps.map((p) => p.textContent));
+async function titleIs(page, title) {
+  await page.waitForFunction((t) => document.title === t, { timeout: 10000 }, title);
+}
+
+// The canvas's pixels as colour numbers; -1 for a colour not in the palette.
+async function canvasDots(page) {
+  const rgba = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+  });
+  const dots = new Int8Array(rgba.length / 4);
+  for (let i = 0; i < dots.length; ++i)
+    dots[i] = palette.indexOf((rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2]);
+  return dots;
+}
+function differingDots(dots, wanted) {
+  let differ = 0;
+  for (let i = 0; i < wanted.length; ++i) if (dots[i] !== wanted[i]) ++differ;
+  return differ;
+}
+
+describe('settings kept in the browser', () => {
+  it('runs QUILSET on a first visit, hands over to QUILMOR, keeps the settings and runs QUILSET again on ?setup', async () => {
+    const { context, page } = await visitor();
+    try {
+      await titleIs(page, 'QUILSET');
+      assert.deepEqual(await pageText(page), ['QUILMOR SETUP', '-anykey to continue-']);
+      await type(page, setupKeys(1, 2));
+      await titleIs(page, 'QUILMOR');
+      const setup = expected('quilset', setupKeys(1, 2)).utterances;
+      const menu = expected('quilmor', '2', '2', '1', '0', '').utterances;
+      await expectUtterances(page, [...setup, ...menu]);
+      assert.deepEqual(await pageText(page), menuLines);
+
+      await visit(page); // a later visit: QUILMOR at once with the stored settings
+      await titleIs(page, 'QUILMOR');
+      await expectUtterances(page, menu);
+
+      await visit(page, '?setup');
+      await titleIs(page, 'QUILSET');
+      await type(page, setupKeys(2, 3));
+      await titleIs(page, 'QUILMOR');
+      await visit(page);
+      await titleIs(page, 'QUILMOR');
+      await page.waitForFunction(() => document.querySelectorAll('#page-text p').length === 6, { timeout: 10000 });
+      assert.deepEqual(await page.evaluate(() => window.quilmor.vx), []); // now screen only
+      assert.deepEqual(await page.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the menu', () => {
+  for (const [size, scaleX, scaleY] of [[1, 1, 1], [2, 2, 2], [3, 3, 6]]) {
+    it(`speaks and shows the menu dot for dot at print size ${size}`, async () => {
+      const { context, page } = await visitor();
+      try {
+        await type(page, setupKeys(1, size));
+        await titleIs(page, 'QUILMOR');
+        await visit(page);
+        const wanted = expected('quilmor', String(scaleX), String(scaleY), '1', '0', '');
+        await expectUtterances(page, wanted.utterances);
+        assert.equal(differingDots(await canvasDots(page), wanted.dots), 0);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+// One whole session of each analysis at medium print with voice on, from the menu's shifted
+// key to the result, the menu after it and back to the main menu.
+const sessions = {
+  bayes: '!anxiety\r.3\rMMPI score\r.7\r.5\r\r3',
+  binomial: '@10\r8\r\r2',
+  'chi square': '#10 20\r30 40\r\r2',
+};
+describe('whole sessions', () => {
+  let context, page;
+  before(async () => {
+    ({ context, page } = await visitor());
+    await type(page, setupKeys(1, 2));
+    await titleIs(page, 'QUILMOR');
+  });
+  after(() => context.close());
+  for (const [name, keys] of Object.entries(sessions)) {
+    it(`speaks the ${name} session as the test backend does`, async () => {
+      await visit(page);
+      await utterancesUpTo(page, 7);
+      await type(page, keys);
+      const wanted = expected('quilmor', '2', '2', '1', '0', keys);
+      await expectUtterances(page, wanted.utterances);
+      assert.equal(differingDots(await canvasDots(page), wanted.dots), 0);
+    });
+  }
+  it('says the page again on Ctrl+Left and changes the rate on Ctrl+Up and Ctrl+Down, kept for the next visit', async () => {
+    await visit(page);
+    const menu = await utterancesUpTo(page, 7);
+    const rate = await page.evaluate(() => window.quilmor.speech.wordsPerMinute);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.up('Control');
+    await expectUtterances(page, [...menu, ...menu]); // the rate keys reach no program
+    const faster = await page.evaluate(() => window.quilmor.speech.wordsPerMinute);
+    assert.ok(faster > rate && faster < rate * 1.25, `${rate} then ${faster}`);
+    await visit(page);
+    assert.equal(await page.evaluate(() => window.quilmor.speech.wordsPerMinute), faster);
+  });
+});
+
+describe('screen readers', () => {
+  it('announces each new line through the live region with voice off', async () => {
+    const { context, page } = await visitor();
+    try {
+      await type(page, setupKeys(2, 2));
+      await titleIs(page, 'QUILMOR');
+      await page.waitForFunction((n) => document.querySelectorAll('#announcements p').length >= n, { timeout: 10000 },
+                                 menuLines.length);
+      assert.deepEqual(await announced(page), menuLines);
+      await type(page, '!an');
+      await page.waitForFunction(() => document.querySelector('#page-text').textContent.includes('an'), { timeout: 10000 });
+      assert.deepEqual(await announced(page), ['Enter name of condition', 'then press return.']);
+      assert.deepEqual(await pageText(page), ['?an', 'Enter name of condition', 'then press return.']);
+      assert.deepEqual(await page.evaluate(() => window.quilmor.vx), []);
+    } finally {
+      await context.close();
+    }
+  });
+  it('keeps the live region silent with voice on, the page text still there', async () => {
+    const { context, page } = await visitor();
+    try {
+      await type(page, setupKeys(1, 2));
+      await titleIs(page, 'QUILMOR');
+      await utterancesUpTo(page, 7);
+      await type(page, '!');
+      await page.waitForFunction(() => document.querySelector('#page-text').textContent.includes('condition'),
+                                 { timeout: 10000 });
+      assert.deepEqual(await pageText(page), ['?', 'Enter name of condition', 'then press return.']);
+      assert.deepEqual(await page.$$eval('#announcements p', (ps) => ps.length), 0);
+      // only QUILSET's first two pages, before voice output was chosen, were announced
+    } finally {
+      await context.close();
+    }
+  });
+  it('has no accessibility violations that axe-core finds', async () => {
+    const { context, page } = await visitor();
+    try {
+      await page.evaluate(axeSource);
+      const setupResults = await page.evaluate(() => window.axe.run(document));
+      await type(page, setupKeys(2, 2));
+      await titleIs(page, 'QUILMOR');
+      const menuResults = await page.evaluate(() => window.axe.run(document));
+      for (const results of [setupResults, menuResults])
+        assert.deepEqual(results.violations.map((v) => `${v.id}: ${v.help}`), []);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    } finally {
+      await context.close();
+    }
+  });
+});
