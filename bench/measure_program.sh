@@ -126,6 +126,14 @@ close_and_time() {  # TITLE
   [ "$status" -eq 0 ] || die "closing $1 ended it with exit code $status"
 }
 
+# Speech runs beside the program: the menu has been heard once SDL's audio thread has come
+# and gone again (the driver lets its device go when speech has ended).
+audio_thread() { grep -qs '^SDLAudio' /proc/"$1"/task/*/comm; }
+no_audio_thread() { ! audio_thread "$1"; }
+speech_ended() {  # PID
+  wait_until 10 audio_thread "$1" || die "the built-in voice never played"
+  wait_until 60 no_audio_thread "$1" || die "the built-in voice never let its audio device go"
+}
 run_at() {  # VARIABLE=VALUE... PROGRAM [ARGUMENTS...]: in the background, pid set
   env "$@" >out 2>err &
   pid=$!
@@ -185,6 +193,7 @@ measure_quilmor() {  # ARRAY QUILMOR
   # The built-in voice: memory and idle once the menu has been heard, then the close; a close
   # while the menu is spoken, for both programs.
   run_at "${builtin_voice[@]}" "$quilmor"
+  speech_ended "$pid"
   wait_at_rest "$pid"
   measure_idle "$pid"
   into[rss_builtin]=$rss_mb into[threads_builtin]=$threads into[cpu_builtin]=$idle_cpu into[wakeups_builtin]=$wakeups

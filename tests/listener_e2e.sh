@@ -17,7 +17,7 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw XDG_CONFIG_HOME=$w
 rate_file=$work/config/quilmor/speech.conf
 sample_rate=22050  # espeak-ng's
 
-device_open() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF -- "-> $work/audio.raw"; }
+device_open() { [ -n "$(find "/proc/$pid/fd" -lname "$work/audio.raw" 2>/dev/null)" ]; }
 audio_threads() { cat /proc/"$pid"/task/*/comm 2>/dev/null | grep -c '^SDLAudio' || true; }
 # Waits for the device to open (its file appears) and then to close again.
 speech_heard() {  # WHAT
