@@ -26,6 +26,10 @@ echo
 echo "== measure_program.sh"
 bash "$here/measure_program.sh" "$build/quilmor" | tee "$out/program.txt"
 
+echo
+echo "== listener_bench.sh"
+bash "$here/listener_bench.sh" "$build/quilmor" "$build/tests/audio_span" 2>&1 | grep -v '^CRITICAL' | tee "$out/listener.txt"
+
 # The real time of one benchmark, in its own unit, from the JSON of its program (one field
 # a line): BENCH_PROGRAM NAME
 time_of() {
@@ -51,4 +55,7 @@ echo "ChanceProbability, 1,000 trials: $(time_of binomial_bench BM_ChanceProbabi
 for x in 0.5 3.84 10.83 100 1000 1e+06; do
   printf 'ChiSquarePValue(%s): %s\n' "$x" "$(time_of quilmor_bench "BM_ChiSquarePValue/x=$x")"
 done
-grep -E '^(start-up|idle CPU|peak memory)' "$out/program.txt"
+grep -E '^(figure|start to|resident|wake-ups|CPU|close during)' "$out/program.txt"
+grep -E '^(key |1 and eight)' "$out/listener.txt"
+echo "speech driver: Silence $(time_of speech_driver_bench BM_KeyToSilence/iterations:10/manual_time)," \
+  "first sound of a line from a closed device $(time_of speech_driver_bench BM_TimeToFirstSample/iterations:5/manual_time)"

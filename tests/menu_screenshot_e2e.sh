@@ -2,8 +2,9 @@
 # The window shows the page dots exactly as the canvas holds them: QUILMOR's main menu at
 # medium print, drawn independently through the test backend, scaled nearest-neighbour into
 # the window's largest centred 4:3 area with black around it, equals the window's
-# screenshot in every pixel, at the opening size (the whole 1024x768 desktop) and in a wider
-# and a taller window.
+# screenshot in every pixel, at the opening size (the whole 1024x768 desktop: the page as its
+# lines were sent row by row while they were spoken) and, each drawn whole after the resize,
+# in a wider and a taller window and back at the opening size; and no OpenGL library is loaded.
 # The sizes are chosen so that no pixel's centre lies exactly on the border of two page dots:
 # in an area of W by H pixels, (2x + 1) * 640 / (2 W) and (2y + 1) * 350 / (2 H) are never
 # whole numbers for W 1024, 768 or 640 and H 768, 576 or 480. On such a border the window's
@@ -40,10 +41,13 @@ check_window() {  # WIDTH HEIGHT
 write_settings 2 2 1 0  # medium print, voice, colour
 start_listening
 start_at_menu "$quilmor"
+# The window's own surface is all it draws with: no OpenGL library is mapped in.
+! grep -E 'libGL|libEGL|libLLVM|mesa|_dri\.so' "/proc/$pid/maps" >/dev/null || fail "an OpenGL library is loaded"
 
 check_window 1024 768  # the whole desktop, no bars
 check_window 1000 576  # bars left and right
 check_window 640 700   # bars above and below
+check_window 1024 768  # back: the whole window drawn again, bars gone
 
 space_to_end
 

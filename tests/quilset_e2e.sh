@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # QUILSET, then QUILMOR, as a user meets them in a fresh folder: the answers voice (1), large
-# print (3) and colour (2); the voice page is not spoken, the print-size and screen pages
-# are; QUILMOR.DAT is written byte for byte; QUILSET's process becomes QUILMOR in the same
+# print (3) and colour (2); the title page and the voice page are spoken before the voice
+# answer, the print-size and screen pages after it; QUILMOR.DAT is written byte for byte; QUILSET's process becomes QUILMOR in the same
 # folder at once (same process id, a new window titled QUILMOR), which speaks its menu and
 # draws its title in blue at large print (glyph cells of 24 by 48 page dots); the space bar
 # ends it with exit code 0.
@@ -15,10 +15,19 @@ start_listening
 start_program "$quilset"
 find_window QUILSET
 
-# The title page, then the voice page: drawn in white at 2 by 2, and silent.
+# The title page, then the voice page: drawn in white at 2 by 2, and both spoken, so that a
+# listener can choose voice output.
+setup_say "QUILMOR SETUP"
+setup_say "-anykey to continue-"
+setup_stop
+heard "the title page"
 press Return
 wait_for_screen 5 "the voice page was not shown" expect_text "Select:" 10 30 2 2 17 FFFFFF || exit 1
-[ ! -s transcript ] || fail "something was spoken before the voice answer: $(cat -A transcript)"
+setup_say "Select:"
+setup_say "1 for voice output"
+setup_say "2 for screen only"
+setup_stop
+heard "the voice page"
 
 press 1
 setup_say "Select Print Size:"

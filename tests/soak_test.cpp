@@ -461,11 +461,16 @@ void SoakRun::CheckStoppedPage() {
 }
 
 // Each utterance is the whole six-operation sequence with one line of text, and no text
-// carries over: the speech text never grows from line to line.
+// carries over: the speech text never grows from line to line. The keys' silences come only
+// between utterances.
 void SoakRun::CheckSpeech() {
-  std::vector<CaptureDevice::Event>& events = harness_.platform.vx.events;
   using E = CaptureDevice::Event;
   constexpr std::size_t kPerUtterance = 8;
+  std::vector<E> events;
+  for (const E& e : harness_.platform.vx.events) {
+    if (e.kind != E::Silence) events.push_back(e);
+    else ASSERT_EQ(events.size() % kPerUtterance, 0u) << "a silence inside an utterance, chunk " << chunk_;
+  }
   ASSERT_EQ(events.size() % kPerUtterance, 0u) << "chunk " << chunk_;
   for (std::size_t i = 0; i < events.size(); i += kPerUtterance) {
     const E* e = &events[i];
@@ -483,7 +488,7 @@ void SoakRun::CheckSpeech() {
   }
   // A key draws at most one page: the utterances are bounded by the keys that were typed.
   EXPECT_LE(events.size() / kPerUtterance, 16 * (keys_.size() + 1)) << "chunk " << chunk_;
-  std::vector<E>().swap(events);
+  std::vector<E>().swap(harness_.platform.vx.events);
 }
 
 void SoakRun::Report() const {

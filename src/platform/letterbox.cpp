@@ -1,5 +1,8 @@
 #include "platform/letterbox.h"
 
+#include <algorithm>
+#include <cstddef>
+
 ScreenRect Letterbox(int windowWidth, int windowHeight) {
   if (windowWidth <= 0 || windowHeight <= 0) return {};
   ScreenRect r;
@@ -15,4 +18,11 @@ ScreenRect Letterbox(int windowWidth, int windowHeight) {
   r.x = (windowWidth - r.w) / 2;
   r.y = (windowHeight - r.h) / 2;
   return r;
+}
+
+std::vector<int> NearestDots(int sourceLength, int targetLength) {
+  std::vector<int> dots(static_cast<std::size_t>(std::max(targetLength, 0)));
+  for (std::size_t i = 0; i < dots.size(); ++i)
+    dots[i] = static_cast<int>((2 * static_cast<long long>(i) + 1) * sourceLength / (2LL * targetLength));
+  return dots;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,42 @@ TEST(Letterbox, IsInsideCentredAndAsLargeAsFitsForEverySize) {
       ASSERT_LE(std::abs(r.y - (h - r.y - r.h)), 1);
       ASSERT_LT(std::abs(r.w * 3 - r.h * 4), 4);
       ASSERT_TRUE(r.w == w || r.h == h);
+    }
+  }
+}
+
+// Nearest-neighbour tables: a few exact cases, whole magnifications, and the shape of every
+// table over many lengths (monotone, from the first dot to the last, no dot skipped when
+// magnifying, each pixel showing the dot under its centre).
+TEST(NearestDots, ExactCases) {
+  EXPECT_EQ(NearestDots(4, 4), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(NearestDots(2, 6), (std::vector<int>{0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(NearestDots(2, 3), (std::vector<int>{0, 1, 1}));  // the middle pixel's centre is on the border
+  EXPECT_EQ(NearestDots(6, 3), (std::vector<int>{1, 3, 5}));  // shrinking takes the dot under each centre
+  EXPECT_EQ(NearestDots(640, 0), std::vector<int>{});
+  EXPECT_EQ(NearestDots(640, -3), std::vector<int>{});
+}
+
+TEST(NearestDots, EveryTableIsMonotoneAndCoversThePage) {
+  for (int source : {350, 640}) {
+    for (int target = 1; target <= 4000; target += 13) {
+      SCOPED_TRACE(testing::Message() << source << " onto " << target);
+      std::vector<int> dots = NearestDots(source, target);
+      ASSERT_EQ(dots.size(), static_cast<std::size_t>(target));
+      for (int i = 0; i < target; ++i) {
+        double centre = (i + 0.5) * source / target;
+        ASSERT_LE(dots[i], centre);
+        ASSERT_GT(dots[i] + 1, centre);
+        if (i == 0) continue;
+        ASSERT_GE(dots[i], dots[i - 1]);
+        if (target >= source) {
+          ASSERT_LE(dots[i] - dots[i - 1], 1);
+        }
+      }
+      if (target >= source) {
+        ASSERT_EQ(dots.front(), 0);
+        ASSERT_EQ(dots.back(), source - 1);
+      }
     }
   }
 }

@@ -54,6 +54,9 @@ class Files {
 class CharDevice {
  public:
   virtual ~CharDevice() = default;
+  // False when the device cannot be had: the name is then an ordinary file. Asked at each
+  // open, so a device may start on its first use.
+  virtual bool Ready() { return true; }
   virtual bool Open(OpenMode mode) = 0;  // false: the open fails
   virtual int Write(const void* buffer, int count) = 0;
   virtual void Close() = 0;
@@ -94,6 +97,7 @@ class Platform {
   void SetGraphicsMode() {
     canvas.Clear();
     console = {};
+    PageStarted();
   }
   // The text mode at the program's end; on a window there is nothing left to show.
   virtual void SetTextMode() {}
@@ -114,6 +118,10 @@ class Platform {
   // interrupts the program, so these only mark the span.
   void DisableInterrupts() {}
   void EnableInterrupts() {}
+
+ protected:
+  // A new page begins: the backend's listener records what it says from here on.
+  virtual void PageStarted() {}
 };
 
 // Ends the program from inside a wait (the window was closed). Caught by the program's entry.

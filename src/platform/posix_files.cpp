@@ -8,11 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace {
+#include "platform/speech_channel.h"
 
-bool IsVx(std::string_view name) {
-  return name.size() == 2 && (name[0] == 'V' || name[0] == 'v') && (name[1] == 'X' || name[1] == 'x');
-}
+namespace {
 
 int AccessFlags(OpenMode mode) {
   switch (mode) {
@@ -99,7 +97,8 @@ int PosixFiles::OpenOwnFile(const std::string& name, int flags, bool empty) {
 
 // VX is bound anew at each open and judged once, on the descriptor opened, so what was
 // checked is what is written to: an installed device (a FIFO or character device, or a link
-// to one) first, then the built-in driver, then the folder's own ordinary file.
+// to one) first, then the built-in driver where it can be had, then the folder's own
+// ordinary file.
 int PosixFiles::OpenVx(OpenMode mode, bool create) {
   const int access = AccessFlags(create ? OpenMode::Write : mode);
   int fd = OpenAt("VX", access);  // without truncating: it may be something else
@@ -109,7 +108,7 @@ int PosixFiles::OpenVx(OpenMode mode, bool create) {
   } else if (errno == ENXIO) {
     return -1;  // an installed driver with nobody reading: the utterance is passed over
   }
-  if (builtinVx_) {
+  if (builtinVx_ && builtinVx_->Ready()) {
     if (!builtinVx_->Open(create ? OpenMode::Write : mode)) return -1;
     return AddHandle({.device = builtinVx_});
   }
@@ -118,19 +117,19 @@ int PosixFiles::OpenVx(OpenMode mode, bool create) {
 
 int PosixFiles::Create(std::string_view name) {
   if (!IsPlainName(name)) return -1;
-  if (IsVx(name)) return OpenVx(OpenMode::Write, true);
+  if (IsSpeechDeviceName(name)) return OpenVx(OpenMode::Write, true);
   return OpenOwnFile(std::string(name), O_WRONLY | O_CREAT, true);
 }
 
 int PosixFiles::CreateNew(std::string_view name) {
   if (!IsPlainName(name)) return -1;
-  if (IsVx(name)) return OpenVx(OpenMode::Write, true);
+  if (IsSpeechDeviceName(name)) return OpenVx(OpenMode::Write, true);
   return OpenOwnFile(std::string(name), O_WRONLY | O_CREAT | O_EXCL, false);
 }
 
 int PosixFiles::Open(std::string_view name, OpenMode mode) {
   if (!IsPlainName(name)) return -1;
-  if (IsVx(name)) return OpenVx(mode, false);
+  if (IsSpeechDeviceName(name)) return OpenVx(mode, false);
   if (mode == OpenMode::Read) return OpenFile(std::string(name), O_RDONLY);
   return OpenOwnFile(std::string(name), AccessFlags(mode), false);
 }

@@ -10,7 +10,7 @@ class PosixFiles : public Files {
  public:
   // `folder` stands for the current directory. `builtinVx` is the device the name VX is
   // routed to when VX in the folder does not open as a FIFO or character device; without
-  // one, VX is an ordinary file there.
+  // one, or while it is not ready, VX is an ordinary file there.
   explicit PosixFiles(const std::string& folder = ".", CharDevice* builtinVx = nullptr);
   ~PosixFiles() override;
   PosixFiles(const PosixFiles&) = delete;

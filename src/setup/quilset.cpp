@@ -1,11 +1,18 @@
 #include "setup/quilset.h"
 
-#include <initializer_list>
+#include <span>
 
 #include "platform/console.h"
 #include "speech/speech_device.h"
 
 namespace {
+
+using Lines = std::span<const std::string_view>;
+
+constexpr std::string_view kTitleLines[] = {"QUILMOR SETUP", "-anykey to continue-"};
+constexpr std::string_view kVoiceLines[] = {"Select:", "1 for voice output", "2 for screen only"};
+constexpr std::string_view kPrintSizeLines[] = {"Select Print Size:", "1 is small", "2 is medium", "3 is large"};
+constexpr std::string_view kScreenLines[] = {"Select Screen:", "1 is monochrome", "2 is color"};
 
 void SetScales(Quilset& q, std::int16_t scaleX, std::int16_t scaleY) {
   q.page.scaleX = scaleX;
@@ -18,20 +25,33 @@ void PlaceLine(Quilset& q, int y, std::string_view text) {
   SetupLine(q, text);
 }
 
+// Speaks the lines and the end mark whatever voice is chosen: the pages before the voice
+// choice are heard, because a listener cannot choose voice output from a question they
+// cannot hear.
+void SpeakBeforeTheChoice(Quilset& q, Lines lines) {
+  for (std::string_view line : lines) SpeakSetupText(q, line);
+  SpeakSetupText(q, ".");
+}
+
 // A menu page: the heading one line down from the top margin, the first choice two lines
-// lower, every further choice one line lower. Spoken menus end with the end mark.
-void MenuPage(Quilset& q, std::initializer_list<std::string_view> lines, bool spoken) {
+// lower, every further choice one line lower.
+void MenuPage(Quilset& q, Lines lines) {
   NewPage(q.platform);
   const int lineHeight = q.page.lineHeight;
   int y = lineHeight + 10;
   int step = 2 * lineHeight;
   for (std::string_view line : lines) {
     PlaceLine(q, y, line);
-    if (spoken) SpeakSetupLine(q, line);
     y += step;
     step = lineHeight;
   }
-  if (spoken) SpeakEndMark(q);
+}
+
+// A menu page spoken with voice chosen, line by line, ending with the end mark.
+void SpokenMenuPage(Quilset& q, Lines lines) {
+  MenuPage(q, lines);
+  for (std::string_view line : lines) SpeakSetupLine(q, line);
+  SpeakEndMark(q);
 }
 
 }  // namespace
@@ -43,17 +63,18 @@ void SetupLine(Quilset& q, std::string_view text) {
   }
 }
 
-void SpeakSetupLine(Quilset& q, std::string_view text) {
-  if (q.setupVoice != 1) return;
+void SpeakSetupText(Quilset& q, std::string_view text) {
   q.speechText.assign(text);
-  q.speechText += ' ';
+  if (text != ".") q.speechText += ' ';
   Speak(q.platform.files(), q.speechText);
 }
 
+void SpeakSetupLine(Quilset& q, std::string_view text) {
+  if (q.setupVoice == 1) SpeakSetupText(q, text);
+}
+
 void SpeakEndMark(Quilset& q) {
-  if (q.setupVoice != 1) return;
-  q.speechText.assign(1, '.');
-  Speak(q.platform.files(), q.speechText);
+  if (q.setupVoice == 1) SpeakSetupText(q, ".");
 }
 
 int WaitSetupKey(Platform& platform) {
@@ -64,14 +85,16 @@ int WaitSetupKey(Platform& platform) {
 
 void TitlePage(Quilset& q) {
   NewPage(q.platform);
-  PlaceLine(q, 50, "QUILMOR SETUP");
+  PlaceLine(q, 50, kTitleLines[0]);
   SetScales(q, 2, 2);
-  PlaceLine(q, 275, "-anykey to continue-");
+  PlaceLine(q, 275, kTitleLines[1]);
+  SpeakBeforeTheChoice(q, kTitleLines);
   WaitSetupKey(q.platform);
 }
 
 void VoicePage(Quilset& q) {
-  MenuPage(q, {"Select:", "1 for voice output", "2 for screen only"}, false);
+  MenuPage(q, kVoiceLines);
+  SpeakBeforeTheChoice(q, kVoiceLines);
   for (;;) {
     int key = WaitSetupKey(q.platform);
     if (key == '1' || key == '2') {
@@ -82,7 +105,7 @@ void VoicePage(Quilset& q) {
 }
 
 void PrintSizePage(Quilset& q) {
-  MenuPage(q, {"Select Print Size:", "1 is small", "2 is medium", "3 is large"}, true);
+  SpokenMenuPage(q, kPrintSizeLines);
   switch (WaitSetupKey(q.platform)) {
     case '1': SetScales(q, 1, 1); break;
     case '3':
@@ -94,7 +117,7 @@ void PrintSizePage(Quilset& q) {
 }
 
 void ScreenPage(Quilset& q) {
-  MenuPage(q, {"Select Screen:", "1 is monochrome", "2 is color"}, true);
+  SpokenMenuPage(q, kScreenLines);
   q.setupMonochrome = WaitSetupKey(q.platform) == '1' ? 1 : 0;
 }
 

@@ -38,6 +38,9 @@ void ScreenPage(Quilset& q);
 
 // Draws the text at the cursor glyph by glyph, charGap dots apart. Never speaks.
 void SetupLine(Quilset& q, std::string_view text);
+// Speaks the text as displayed, followed by one blank; a lone "." (the end mark) as it is.
+// The title page and the voice page speak so whatever voice is chosen.
+void SpeakSetupText(Quilset& q, std::string_view text);
 // With voice chosen, speaks the text followed by one blank.
 void SpeakSetupLine(Quilset& q, std::string_view text);
 // With voice chosen, speaks a lone "." at the end of a spoken menu.

@@ -96,28 +96,60 @@ INSTANTIATE_TEST_SUITE_P(
                       LiteralFile{" 232", " 3             6 \r\n 0             0 \r\n"},   // screen only, large, colour
                       LiteralFile{" 122", " 2             2 \r\n 1             0 \r\n"}));  // voice, medium, colour
 
-TEST_F(Speech, VoiceSpeaksBothMenusLineByLineWithEndMarks) {
+// The title page and the voice question as they are spoken before the voice choice, whatever
+// it is: the displayed text and one blank, as after the choice, and the end mark.
+const std::vector<std::string> kBeforeTheChoice = {"QUILMOR SETUP \r\n",      "-anykey to continue- \r\n",
+                                                   ".\r\n",                    "Select: \r\n",
+                                                   "1 for voice output \r\n", "2 for screen only \r\n",
+                                                   ".\r\n"};
+
+TEST_F(Speech, VoiceSpeaksEveryPageLineByLineWithEndMarks) {
   ASSERT_TRUE(Run("x121"));
-  const std::vector<std::string> expected = {
-      "Select Print Size: \r\n", "1 is small \r\n", "2 is medium \r\n", "3 is large \r\n", ".\r\n",
-      "Select Screen: \r\n",     "1 is monochrome \r\n", "2 is color \r\n", ".\r\n"};
+  std::vector<std::string> expected = kBeforeTheChoice;
+  for (const char* line : {"Select Print Size: \r\n", "1 is small \r\n", "2 is medium \r\n", "3 is large \r\n",
+                           ".\r\n", "Select Screen: \r\n", "1 is monochrome \r\n", "2 is color \r\n", ".\r\n"})
+    expected.push_back(line);
   EXPECT_EQ(platform.vx.Utterances(), expected);
   // Each utterance is the device's full sequence of opens and closes.
-  const std::string first = "open(w) close open(rw) write(Select Print Size: ) write(\\r\\n) close open(r) close ";
+  const std::string first = "open(w) close open(rw) write(QUILMOR SETUP ) write(\\r\\n) close open(r) close ";
   EXPECT_EQ(platform.vx.Trace().substr(0, first.size()), first);
 }
 
-TEST_F(Speech, ScreenOnlySpeaksNothing) {
+TEST_F(Speech, ScreenOnlySpeaksOnlyThePagesBeforeTheChoice) {
   ASSERT_TRUE(Run("x232"));
-  EXPECT_TRUE(platform.vx.events.empty());
-  EXPECT_FALSE(platform.FileExists("VX"));
+  EXPECT_EQ(platform.vx.Utterances(), kBeforeTheChoice);
 }
 
-TEST_F(Speech, TheVoicePageIsNeverSpoken) {
-  q.setupVoice = 1;  // even with voice already on, the voice page stays silent
-  platform.Type("1");
-  VoicePage(q);
-  EXPECT_TRUE(platform.vx.events.empty());
+// A listener who cannot read hears the question whatever voice was chosen before.
+TEST_F(Speech, TheTitleAndTheVoiceQuestionAreSpokenWhateverTheVoice) {
+  for (std::int16_t voice : {0, 1, 2}) {
+    TestPlatform platform;
+    Quilset q{platform};
+    q.setupVoice = voice;
+    platform.Type("x1");
+    TitlePage(q);
+    VoicePage(q);
+    EXPECT_EQ(platform.vx.Utterances(), kBeforeTheChoice) << "voice " << voice;
+  }
+}
+
+// The key that leaves the title page cuts its speech before the voice question is said.
+TEST_F(Speech, TheTitleKeySilencesTheTitleBeforeTheQuestion) {
+  ASSERT_TRUE(Run("x232"));
+  const std::string trace = platform.vx.Trace();
+  const size_t silence = trace.find("silence");
+  ASSERT_NE(silence, std::string::npos) << trace;
+  EXPECT_LT(trace.find("write(-anykey to continue- )"), silence);
+  EXPECT_GT(trace.find("write(Select: )"), silence);
+}
+
+// With no driver VX is the ordinary file; after screen only it keeps the voice page's end.
+TEST(SpeechWithoutDriver, TheOrdinaryFileHoldsTheLastUtteranceBeforeTheChoice) {
+  TestPlatform platform(VxBinding::OrdinaryFile);
+  Quilset q{platform};
+  platform.Type("x232");
+  RunSetup(q);
+  EXPECT_EQ(platform.ReadFile("VX"), ".\r\n");
 }
 
 // Keys between the title and the answers, as they reach the console.

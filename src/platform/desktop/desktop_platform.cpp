@@ -5,20 +5,29 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <stdexcept>
 #include <string>
 
 #include "platform/desktop/keyboard.h"
-#include "platform/pc_charset.h"
+#include "platform/desktop/speech_binding.h"
+#include "platform/desktop/window_surface.h"
+#include "platform/desktop/x_window_watch.h"
 #include "platform/letterbox.h"
+#include "platform/listener.h"
+#include "platform/pc_charset.h"
 #include "platform/posix_files.h"
-#include "platform/desktop/speech_driver.h"
+#include "platform/speech_preferences.h"
+#include "platform/synthesizer_device.h"
 
 namespace {
 
 // A wait with nothing happening returns after this long; the caller simply waits again.
 constexpr int kWaitTimeoutMs = 1000;
+// Reading keys and presenting look at the window's events at least this often, so that a
+// close is seen while the program works through keys typed ahead or speaks.
+constexpr Uint64 kEventCheckMs = 10;
 
 std::runtime_error SdlError(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
 
@@ -26,6 +35,7 @@ std::runtime_error SdlError(const std::string& what) { return std::runtime_error
 // driver's audio) are started and stopped on their own.
 struct SdlVideo {
   SdlVideo() {
+    InstallXErrorHandlers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError("cannot start the video");
     // Without a display SDL falls back to drivers that show nothing, and the program would
     // wait for keys that no one can type. Those are taken only when asked for by name.
@@ -41,13 +51,7 @@ struct SdlVideo {
 };
 
 struct WindowDeleter {
-  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-struct RendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct TextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  void operator()(SDL_Window* w) const { DestroyWatchedWindow(w); }
 };
 
 // The desktop's usable area, where the window opens.
@@ -59,6 +63,8 @@ SDL_Rect UsableBounds() {
 
 // Opens the window as large as fits the desktop, 4:3.
 SDL_Window* OpenWindow(const char* title) {
+  // The page is drawn into the window's own surface, which X shows as it is: no OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Rect bounds = UsableBounds();
   ScreenRect size = Letterbox(bounds.w, bounds.h);
   SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(size.w, 1),
@@ -77,23 +83,12 @@ SDL_Window* OpenWindow(const char* title) {
   return window;
 }
 
-// The built-in speech driver behind VX, shown the page first: the driver holds the program
-// while a line is spoken, and the page should be seen as its line is heard.
-class PresentingDevice : public CharDevice {
- public:
-  PresentingDevice(Platform& platform, std::unique_ptr<CharDevice> driver)
-      : platform_(platform), driver_(std::move(driver)) {}
-  bool Open(OpenMode mode) override {
-    platform_.Present();
-    return driver_->Open(mode);
-  }
-  int Write(const void* buffer, int count) override { return driver_->Write(buffer, count); }
-  void Close() override { driver_->Close(); }
-
- private:
-  Platform& platform_;
-  std::unique_ptr<CharDevice> driver_;
-};
+// The listener's speech preferences, with what was ignored told on standard error.
+SpeechPreferences ReadPreferences(const std::string& path) {
+  PreferencesReading reading = ReadSpeechPreferences(path);
+  for (const std::string& warning : reading.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+  return reading.preferences;
+}
 
 class DesktopPlatform : public Platform {
  public:
@@ -103,16 +98,18 @@ class DesktopPlatform : public Platform {
   void WaitForInput() override;
   void Delay(int milliseconds) override;
   void Present() override;
-  Files& files() override { return *files_; }
+  Files& files() override { return listener_->files(); }
+
+ protected:
+  void PageStarted() override { listener_->StartPage(); }
 
  private:
-  void MakeTexture();
-  // Draws the canvas into the window. Present does so only when the canvas has changed since
-  // or the window needs it again (shown, exposed, resized), so that waits stay cheap.
-  void Show();
   void Translate(const SDL_Event& event);
   void TranslateKey(const SDL_KeyboardEvent& key);
+  void StartSpeech();
   void TranslatePending();
+  // Translates what has come since the last look, when that was a while ago; never waits.
+  void CheckEvents();
   // Waits up to `timeoutMs` for an event and translates it and all that came with it.
   void WaitEvent(int timeoutMs);
   void EndIfClosed() const;
@@ -122,69 +119,58 @@ class DesktopPlatform : public Platform {
   // before the video subsystem.
   SdlVideo video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-  std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
-  std::unique_ptr<CharDevice> speech_;
+  std::unique_ptr<WindowSurface> surface_;  // draws only what changed, all after a resize
+  std::unique_ptr<Synthesizer> synthesizer_;  // started on its first utterance
+  std::unique_ptr<SynthesizerDevice> speech_;
   std::unique_ptr<PosixFiles> files_;
+  std::unique_ptr<Listener> listener_;
 
   std::deque<std::uint8_t> keys_;
   bool dropNextText_ = false;  // the key just pressed was delivered from its key event
-  bool closed_ = false;        // the window was closed: the next wait ends the program
-  bool needsPresent_ = true;   // the window was exposed, resized or reset
-  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the canvas last presented
-  std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> pixels_{};
+  bool closed_ = false;        // the window was closed: the next read or wait ends the program
+  Uint64 eventsCheckedAt_ = 0;  // SDL ticks
 };
 
 DesktopPlatform::DesktopPlatform(const char* title) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // dots stay crisp
   window_.reset(OpenWindow(title));
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));  // accelerated where it can be, else software
-  if (!renderer_) throw SdlError("cannot draw in the window");
-  MakeTexture();
+  surface_ = std::make_unique<WindowSurface>(window_.get());
+  WatchXWindow(window_.get());
   // Only keys, text, the window's own events and the end wake a wait.
-  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
-                      SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTEDITING,
+                      SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
-  if (std::unique_ptr<CharDevice> driver = StartSpeechDriver())
-    speech_ = std::make_unique<PresentingDevice>(*this, std::move(driver));
-  files_ = std::make_unique<PosixFiles>(".", speech_.get());
+  StartSpeech();
 }
 
-void DesktopPlatform::MakeTexture() {
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   kCanvasWidth, kCanvasHeight));
-  if (!texture_) throw SdlError("cannot make the page's texture");
+// VX's second rule is the listener's Speech Dispatcher server or the built-in driver, each
+// started only when an utterance first comes to it; the listener records what is said and
+// takes its keys.
+void DesktopPlatform::StartSpeech() {
+  const std::string path = SpeechPreferencesPath();
+  const SpeechPreferences preferences = ReadPreferences(path);
+  synthesizer_ = MakeSpeechBinding(preferences);
+  speech_ = std::make_unique<SynthesizerDevice>(*synthesizer_);
+  files_ = std::make_unique<PosixFiles>(".", speech_.get());
+  listener_ = std::make_unique<Listener>(*files_, synthesizer_.get(), path, preferences.rate);
 }
 
 void DesktopPlatform::Present() {
-  if (needsPresent_ || shown_ != canvas.dots) Show();
-}
-
-void DesktopPlatform::Show() {
-  for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = 0xFF000000u | kPalette[canvas.dots[i] & 15];
-  SDL_UpdateTexture(texture_.get(), nullptr, pixels_.data(), kCanvasWidth * sizeof(std::uint32_t));
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-  ScreenRect r = Letterbox(w, h);
-  SDL_Rect target{r.x, r.y, r.w, r.h};
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
-  SDL_RenderPresent(renderer_.get());
-  shown_ = canvas.dots;
-  needsPresent_ = false;
+  CheckEvents();
+  EndIfClosed();
+  surface_->Draw(canvas);
 }
 
 void DesktopPlatform::ToggleFullScreen() {
   bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  needsPresent_ = true;
+  surface_->Invalidate();
 }
 
 void DesktopPlatform::TranslateKey(const SDL_KeyboardEvent& key) {
   KeyPress press = TranslateKeyDown(key.keysym.sym, key.keysym.mod);
   dropNextText_ = press.kind != KeyPress::Text;
+  if (!(key.repeat && press.kind == KeyPress::Listener)) listener_->KeyDown(press.role);
   if (press.kind == KeyPress::ToggleFullScreen) {
     if (!key.repeat) ToggleFullScreen();
   } else {
@@ -196,6 +182,9 @@ void DesktopPlatform::Translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_KEYDOWN: TranslateKey(event.key); break;
+    case SDL_KEYUP:
+      if (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_RCTRL) listener_->CtrlUp();
+      break;
     case SDL_TEXTINPUT:
       if (dropNextText_) {
         dropNextText_ = false;
@@ -210,14 +199,10 @@ void DesktopPlatform::Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: needsPresent_ = true; break;
+        case SDL_WINDOWEVENT_MAXIMIZED: surface_->Invalidate(); break;
+        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
         default: break;
       }
-      break;
-    case SDL_RENDER_TARGETS_RESET: needsPresent_ = true; break;
-    case SDL_RENDER_DEVICE_RESET:  // the texture is lost with the device
-      MakeTexture();
-      needsPresent_ = true;
       break;
     default: break;
   }
@@ -226,14 +211,19 @@ void DesktopPlatform::Translate(const SDL_Event& event) {
 void DesktopPlatform::TranslatePending() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Translate(event);
+  eventsCheckedAt_ = SDL_GetTicks64();
+}
+
+void DesktopPlatform::CheckEvents() {
+  if (SDL_GetTicks64() - eventsCheckedAt_ >= kEventCheckMs) TranslatePending();
 }
 
 void DesktopPlatform::WaitEvent(int timeoutMs) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 0))) {
     Translate(event);
-    TranslatePending();
   }
+  TranslatePending();
 }
 
 void DesktopPlatform::EndIfClosed() const {
@@ -241,10 +231,16 @@ void DesktopPlatform::EndIfClosed() const {
 }
 
 int DesktopPlatform::ReadConsoleByte() {
-  if (keys_.empty()) TranslatePending();  // keys typed since the last wait; never waits
+  if (keys_.empty()) {
+    TranslatePending();  // keys typed since the last wait; never waits
+  } else {
+    CheckEvents();  // a close is seen even while keys typed ahead are worked through
+  }
+  EndIfClosed();  // the keys still queued are dropped
   if (keys_.empty()) return -1;
   int b = keys_.front();
   keys_.pop_front();
+  listener_->KeyRead();
   return b;
 }
 

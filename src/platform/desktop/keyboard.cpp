@@ -10,6 +10,36 @@ namespace {
 KeyPress Deliver(std::vector<std::uint8_t> codes) { return {KeyPress::Codes, std::move(codes)}; }
 KeyPress Extended(int scanCode) { return Deliver({0, static_cast<std::uint8_t>(scanCode)}); }
 KeyPress Swallowed() { return Deliver({}); }
+KeyPress ForListener(ListenerKey key) { return {KeyPress::Listener, {}, key}; }
+
+// Keys that only change other keys; the Ctrl keys also silence when pressed alone.
+ListenerKey ModifierRole(int keycode) {
+  switch (keycode) {
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return ListenerKey::Ctrl;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK: return ListenerKey::Modifier;
+    default: return ListenerKey::Other;
+  }
+}
+
+// Ctrl with Left, Up or Down (not with Alt) is the listener's.
+ListenerKey ListenerCtrlKey(int keycode) {
+  switch (keycode) {
+    case SDLK_LEFT: return ListenerKey::SayPageAgain;
+    case SDLK_UP: return ListenerKey::Faster;
+    case SDLK_DOWN: return ListenerKey::Slower;
+    default: return ListenerKey::Other;
+  }
+}
 
 // An extended key and its scan codes: alone, with Shift, with Ctrl, with Alt.
 struct ExtendedKey {
@@ -77,9 +107,20 @@ KeyPress CtrlKey(int keycode) {
   }
 }
 
+KeyPress TranslateToCodes(int keycode, int modifiers);
+
 }  // namespace
 
 KeyPress TranslateKeyDown(int keycode, int modifiers) {
+  KeyPress press = TranslateToCodes(keycode, modifiers);
+  if (press.kind == KeyPress::ToggleFullScreen) press.role = ListenerKey::Modifier;
+  else if (press.kind != KeyPress::Listener) press.role = ModifierRole(keycode);
+  return press;
+}
+
+namespace {
+
+KeyPress TranslateToCodes(int keycode, int modifiers) {
   const bool alt = modifiers & KMOD_ALT;
   const bool shift = modifiers & KMOD_SHIFT;
   const bool ctrl = modifiers & KMOD_CTRL;
@@ -106,6 +147,7 @@ KeyPress TranslateKeyDown(int keycode, int modifiers) {
     keycode = KeypadCursorKey(keycode);
     if (keycode == SDLK_UNKNOWN) return Swallowed();  // the middle key, 5
   }
+  if (ctrl && !alt && ListenerCtrlKey(keycode) != ListenerKey::Other) return ForListener(ListenerCtrlKey(keycode));
   for (const ExtendedKey& key : kExtendedKeys) {
     if (key.keycode != keycode) continue;
     if (alt) return Extended(key.alt);
@@ -116,3 +158,5 @@ KeyPress TranslateKeyDown(int keycode, int modifiers) {
   if (ctrl && !altGr) return CtrlKey(keycode);
   return {};
 }
+
+}  // namespace

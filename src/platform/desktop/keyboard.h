@@ -7,15 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/listener.h"
+
 // What one key press gives the program.
 struct KeyPress {
   enum Kind {
     Text,              // an ordinary character: it is taken from the text event that follows
     Codes,             // `codes` (possibly none); the text event that follows is dropped
     ToggleFullScreen,  // Alt+Enter: the window's business, never the program's
+    Listener,          // Ctrl+Left, Ctrl+Up, Ctrl+Down: the listener's, never the program's
   };
   Kind kind = Text;
   std::vector<std::uint8_t> codes;  // a character code, or 0 and a scan code
+  ListenerKey role = ListenerKey::Other;  // what the key does to the speech
 };
 
 // Translates a key press, given its SDL keycode and SDL key modifiers.

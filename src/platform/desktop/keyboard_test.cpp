@@ -23,6 +23,7 @@ struct KeyCase {
   int modifiers;
   KeyPress::Kind kind;
   Codes codes;  // for KeyPress::Codes
+  ListenerKey role = ListenerKey::Other;
 };
 
 std::ostream& operator<<(std::ostream& out, const KeyCase& c) { return out << c.name; }
@@ -36,7 +37,13 @@ KeyCase Ext(const char* name, int keycode, int modifiers, std::uint8_t scanCode)
 KeyCase FromText(const char* name, int keycode, int modifiers) { return {name, keycode, modifiers, KeyPress::Text, {}}; }
 KeyCase Nothing(const char* name, int keycode, int modifiers) { return {name, keycode, modifiers, KeyPress::Codes, {}}; }
 KeyCase Toggle(const char* name, int keycode, int modifiers) {
-  return {name, keycode, modifiers, KeyPress::ToggleFullScreen, {}};
+  return {name, keycode, modifiers, KeyPress::ToggleFullScreen, {}, ListenerKey::Modifier};
+}
+KeyCase Listen(const char* name, int keycode, int modifiers, ListenerKey key) {
+  return {name, keycode, modifiers, KeyPress::Listener, {}, key};
+}
+KeyCase Modifier(const char* name, int keycode, int modifiers, KeyPress::Kind kind, ListenerKey role) {
+  return {name, keycode, modifiers, kind, {}, role};
 }
 
 class KeyTable : public testing::TestWithParam<KeyCase> {};
@@ -46,6 +53,7 @@ TEST_P(KeyTable, GivesThePcCodes) {
   KeyPress press = TranslateKeyDown(c.keycode, c.modifiers);
   EXPECT_EQ(press.kind, c.kind);
   EXPECT_EQ(press.codes, c.codes);
+  EXPECT_EQ(press.role, c.role);
 }
 
 // Ordinary characters come from the text event, so that the layout and Shift are honoured;
@@ -84,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Ext("PgUp", SDLK_PAGEUP, kNone, 73), Ext("PgDn", SDLK_PAGEDOWN, kNone, 81),
                     Ext("Insert", SDLK_INSERT, kNone, 82), Ext("Delete", SDLK_DELETE, kNone, 83),
                     Ext("Shift+Up", SDLK_UP, kShift, 72), Ext("Up with Num Lock on", SDLK_UP, kNum, 72),
-                    Ext("Ctrl+Left", SDLK_LEFT, kCtrl, 115), Ext("Ctrl+Right", SDLK_RIGHT, kCtrl, 116),
+                    Ext("Ctrl+Right", SDLK_RIGHT, kCtrl, 116),
                     Ext("Ctrl+End", SDLK_END, kCtrl, 117), Ext("Ctrl+PgDn", SDLK_PAGEDOWN, kCtrl, 118),
                     Ext("Ctrl+Home", SDLK_HOME, kCtrl, 119), Ext("Ctrl+PgUp", SDLK_PAGEUP, kCtrl, 132)));
 
@@ -97,7 +105,28 @@ INSTANTIATE_TEST_SUITE_P(
                     Ext("keypad 9", SDLK_KP_9, kNone, 73), Ext("keypad 3", SDLK_KP_3, kNone, 81),
                     Ext("keypad 0", SDLK_KP_0, kNone, 82), Ext("keypad point", SDLK_KP_PERIOD, kNone, 83),
                     Ext("Shift+keypad 8 with Num Lock", SDLK_KP_8, kNum | kShift, 72),
-                    Ext("Ctrl+keypad 4", SDLK_KP_4, kCtrl, 115), Nothing("keypad 5", SDLK_KP_5, kNone)));
+                    Ext("Ctrl+keypad 6", SDLK_KP_6, kCtrl, 116), Nothing("keypad 5", SDLK_KP_5, kNone)));
+
+// Ctrl with Left, Up and Down is the listener's own and never reaches the program (the PC's
+// codes 0 115, 0 141 and 0 145); with Alt they stay the program's.
+INSTANTIATE_TEST_SUITE_P(
+    Listener, KeyTable,
+    testing::Values(Listen("Ctrl+Left", SDLK_LEFT, kCtrl, ListenerKey::SayPageAgain),
+                    Listen("Ctrl+Up", SDLK_UP, kCtrl, ListenerKey::Faster),
+                    Listen("Ctrl+Down", SDLK_DOWN, kCtrl, ListenerKey::Slower),
+                    Listen("right Ctrl+Left", SDLK_LEFT, KMOD_RCTRL, ListenerKey::SayPageAgain),
+                    Listen("Ctrl+Shift+Up", SDLK_UP, kCtrl | kShift, ListenerKey::Faster),
+                    Listen("Ctrl+keypad 4", SDLK_KP_4, kCtrl, ListenerKey::SayPageAgain),
+                    Listen("Ctrl+keypad 8", SDLK_KP_8, kCtrl, ListenerKey::Faster),
+                    Listen("Ctrl+keypad 2", SDLK_KP_2, kCtrl, ListenerKey::Slower),
+                    Ext("Ctrl+Alt+Left", SDLK_LEFT, kCtrl | kAlt, 155), Ext("Ctrl+Right", SDLK_RIGHT, kCtrl, 116),
+                    FromText("Ctrl+keypad 4 with Num Lock", SDLK_KP_4, kCtrl | kNum),
+                    Modifier("left Ctrl", SDLK_LCTRL, kCtrl, KeyPress::Codes, ListenerKey::Ctrl),
+                    Modifier("right Ctrl", SDLK_RCTRL, KMOD_RCTRL, KeyPress::Codes, ListenerKey::Ctrl),
+                    Modifier("left Shift", SDLK_LSHIFT, kShift, KeyPress::Text, ListenerKey::Modifier),
+                    Modifier("left Alt", SDLK_LALT, kAlt, KeyPress::Codes, ListenerKey::Modifier),
+                    Modifier("AltGr", SDLK_RALT, kAltGr, KeyPress::Text, ListenerKey::Modifier),
+                    Modifier("Caps Lock", SDLK_CAPSLOCK, kNone, KeyPress::Text, ListenerKey::Modifier)));
 
 // Left Alt with letters and top-row digits gives their PC scan codes; its text is dropped.
 INSTANTIATE_TEST_SUITE_P(

@@ -4,24 +4,28 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
-
-#include "platform/pc_charset.h"
-#include "platform/speech_wording.h"
+#include <thread>
 
 namespace {
 
-constexpr int kSynthesisChunkMs = 40;       // audio handed over by the synthesizer at a time
-constexpr Uint16 kDeviceFrames = 512;       // the audio device's own buffer
-constexpr Uint32 kWaitStepMs = 20;          // longest single sleep while a line plays
-constexpr Uint32 kWaitMarginMs = 1000;      // beyond the line's length, the wait gives up
-constexpr size_t kUtteranceLimit = 16384;   // bytes kept of one utterance
-constexpr int kBytesPerSample = 2;          // 16-bit mono
+using std::chrono::milliseconds;
 
-class SpeechDriver;
+constexpr int kSynthesisChunkMs = 40;      // audio handed over by the synthesizer at a time
+constexpr Uint16 kDeviceFrames = 256;      // the audio device's own buffer: what still sounds after a silence
+constexpr milliseconds kIdleClose{500};    // nothing queued this long: the device is let go
+constexpr milliseconds kLongestWait{250};  // a wait while sound plays looks again after this
+constexpr size_t kQueueLimit = 1024;       // utterances waiting; more are passed over
+constexpr int kBytesPerSample = 2;         // 16-bit mono
+
+class BuiltinSynthesizer;
 // The driver now synthesizing; the synthesizer's sample callback has no other way back.
-SpeechDriver* synthesizing = nullptr;
+BuiltinSynthesizer* synthesizing = nullptr;
 
 int OnSamples(short* samples, int count, espeak_EVENT* events);
 
@@ -31,144 +35,239 @@ int StartSynthesizer() {
   static const int sampleRate = [] {
     int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kSynthesisChunkMs, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) return 0;
-    if (espeak_SetVoiceByName("en-us") != EE_OK && espeak_SetVoiceByName("en") != EE_OK) return 0;
     espeak_SetSynthCallback(OnSamples);
     return rate;
   }();
   return sampleRate;
 }
 
-class SpeechDriver final : public CharDevice {
+class BuiltinSynthesizer final : public Synthesizer {
  public:
-  explicit SpeechDriver(std::function<void()> beforeSpeaking) : beforeSpeaking_(std::move(beforeSpeaking)) {}
-  ~SpeechDriver() override;
-  SpeechDriver(const SpeechDriver&) = delete;
-  SpeechDriver& operator=(const SpeechDriver&) = delete;
+  explicit BuiltinSynthesizer(const SpeechPreferences& preferences)
+      : preferences_(preferences), rate_(preferences.rate) {}
+  ~BuiltinSynthesizer() override;
+  BuiltinSynthesizer(const BuiltinSynthesizer&) = delete;
+  BuiltinSynthesizer& operator=(const BuiltinSynthesizer&) = delete;
 
-  bool Start();
-
-  bool Open(OpenMode mode) override {
-    if (mode == OpenMode::Write) utterance_.clear();  // the create begins an utterance
-    if (mode == OpenMode::Read) {
-      SpeakLine(utterance_);
-      utterance_.clear();
-    }
-    return true;
-  }
-  int Write(const void* buffer, int count) override {
-    if (!buffer || count < 0) return -1;
-    size_t room = kUtteranceLimit - std::min(kUtteranceLimit, utterance_.size());
-    utterance_.append(static_cast<const char*>(buffer), std::min(room, static_cast<size_t>(count)));
-    return count;
-  }
-  void Close() override {}
+  bool Start() override;
+  void Say(std::string text) override;
+  void EndBlock() override;
+  void Silence() override;
+  void SetRate(int wordsPerMinute) override;
 
   // Hands the synthesizer's samples to the audio device; 1 stops the synthesis.
   int TakeSamples(const short* samples, int count);
 
  private:
-  bool OpenAudioDevice();
-  bool AudioDeviceReady();
-  void SpeakLine(const std::string& received);
-  void WaitUntilHeard(Uint32 deadline);
-  Uint32 Milliseconds(std::uint64_t bytes) const {
-    return static_cast<Uint32>(bytes * 1000 / (static_cast<std::uint64_t>(sampleRate_) * kBytesPerSample));
-  }
+  enum class State { NotStarted, Running, Failed };
+  using Lock = std::unique_lock<std::mutex>;
 
-  std::function<void()> beforeSpeaking_;
-  std::string utterance_;
-  bool audioStarted_ = false;
+  bool StartVoice();
+  // The speaking thread: waits for an utterance, opens the device, speaks until speech has
+  // ended, lets the device go, and waits again.
+  void Run();
+  void SpeakWhileQueued(Lock& lock);
+  void Synthesize(Lock& lock, const std::string& text);
+  bool OpenDevice(Lock& lock);
+  void CloseDevice(Lock& lock);
+  bool DeviceLost() const { return SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING; }
+  milliseconds QueuedSound() const;
+  milliseconds DeviceBuffer() const;
+
+  const SpeechPreferences preferences_;
   int sampleRate_ = 0;
+  State state_ = State::NotStarted;
+  std::thread thread_;
+
+  std::mutex mutex_;  // guards all below
+  std::condition_variable wake_;
+  std::deque<std::string> queue_;
+  bool blockEnded_ = false;
+  bool stopping_ = false;
+  std::uint64_t silences_ = 0;  // synthesis begun before the latest silence stops
+  std::uint64_t synthesisSilences_ = 0;
+  int rate_;
+  int spokenRate_ = 0;  // the rate the synthesizer was last given
   SDL_AudioDeviceID device_ = 0;
   Uint16 deviceFrames_ = kDeviceFrames;
-  std::uint64_t queuedBytes_ = 0;  // of the line being spoken
 };
 
 int OnSamples(short* samples, int count, espeak_EVENT* /*events*/) {
   return synthesizing ? synthesizing->TakeSamples(samples, count) : 1;
 }
 
-SpeechDriver::~SpeechDriver() {
-  if (device_) SDL_CloseAudioDevice(device_);
-  if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+BuiltinSynthesizer::~BuiltinSynthesizer() {
+  if (!thread_.joinable()) return;
+  {
+    Lock lock(mutex_);
+    stopping_ = true;
+    ++silences_;
+  }
+  wake_.notify_all();
+  thread_.join();
 }
 
-bool SpeechDriver::Start() {
+bool BuiltinSynthesizer::StartVoice() {
   sampleRate_ = StartSynthesizer();
   if (sampleRate_ <= 0) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  audioStarted_ = true;
-  return OpenAudioDevice();
+  if (espeak_SetVoiceByName(preferences_.voice.c_str()) != EE_OK && espeak_SetVoiceByName("en-us") != EE_OK &&
+      espeak_SetVoiceByName("en") != EE_OK)
+    return false;
+  espeak_SetParameter(espeakPITCH, preferences_.pitch, 0);
+  return true;
 }
 
-bool SpeechDriver::OpenAudioDevice() {
-  SDL_AudioSpec wanted{};
-  wanted.freq = sampleRate_;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 1;
-  wanted.samples = kDeviceFrames;
-  SDL_AudioSpec obtained{};
-  // SDL converts to whatever the hardware takes; the device stays paused while silent.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (device_) deviceFrames_ = obtained.samples;
-  return device_ != 0;
+// The synthesizer, then a first open of the audio device, which the first utterance then
+// plays on: where either cannot be had the driver stays off.
+bool BuiltinSynthesizer::Start() {
+  if (state_ != State::NotStarted) return state_ == State::Running;
+  state_ = State::Failed;
+  if (!StartVoice()) return false;
+  Lock lock(mutex_);
+  if (!OpenDevice(lock)) return false;
+  state_ = State::Running;
+  thread_ = std::thread([this] { Run(); });
+  return true;
 }
 
-// A device that went away is closed and opened anew; false when none can be had now.
-bool SpeechDriver::AudioDeviceReady() {
-  if (device_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
+void BuiltinSynthesizer::Say(std::string text) {
+  {
+    Lock lock(mutex_);
+    if (queue_.size() >= kQueueLimit) return;
+    queue_.push_back(std::move(text));
+    blockEnded_ = false;
   }
-  return device_ || OpenAudioDevice();
+  wake_.notify_all();
 }
 
-int SpeechDriver::TakeSamples(const short* samples, int count) {
-  if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) return 1;
+void BuiltinSynthesizer::EndBlock() {
+  {
+    Lock lock(mutex_);
+    blockEnded_ = true;
+  }
+  wake_.notify_all();
+}
+
+// Synthesis already under way stops at its next chunk: a chunk is queued only under the lock
+// and only while no silence came after its synthesis began.
+void BuiltinSynthesizer::Silence() {
+  {
+    Lock lock(mutex_);
+    ++silences_;
+    queue_.clear();
+    if (device_) SDL_ClearQueuedAudio(device_);
+  }
+  wake_.notify_all();
+}
+
+void BuiltinSynthesizer::SetRate(int wordsPerMinute) {
+  Lock lock(mutex_);
+  rate_ = std::clamp(wordsPerMinute, kSlowestRate, kFastestRate);
+}
+
+int BuiltinSynthesizer::TakeSamples(const short* samples, int count) {
+  Lock lock(mutex_);
+  if (stopping_ || silences_ != synthesisSilences_ || !device_ || DeviceLost()) return 1;
   if (!samples || count <= 0) return 0;
-  auto bytes = static_cast<Uint32>(count) * kBytesPerSample;
-  if (SDL_QueueAudio(device_, samples, bytes) != 0) return 1;
-  queuedBytes_ += bytes;
-  return 0;
+  return SDL_QueueAudio(device_, samples, static_cast<Uint32>(count) * kBytesPerSample) == 0 ? 0 : 1;
 }
 
-void SpeechDriver::SpeakLine(const std::string& received) {
-  if (IsBlockEnd(received)) return;
-  std::string text = PcToUtf8(SpokenWording(received));
-  if (text.empty() || !AudioDeviceReady()) return;
-  if (beforeSpeaking_) beforeSpeaking_();
-  queuedBytes_ = 0;
-  SDL_ClearQueuedAudio(device_);
-  SDL_PauseAudioDevice(device_, 0);
-  // Synthesis runs ahead of the sound; the samples play as they are queued.
+milliseconds BuiltinSynthesizer::QueuedSound() const {
+  std::uint64_t bytes = SDL_GetQueuedAudioSize(device_);
+  return milliseconds(bytes * 1000 / (static_cast<std::uint64_t>(sampleRate_) * kBytesPerSample));
+}
+
+// The device's own buffer, which still sounds when the queue is empty, twice over at most.
+milliseconds BuiltinSynthesizer::DeviceBuffer() const {
+  return milliseconds(2 * deviceFrames_ * 1000 / sampleRate_ + 1);
+}
+
+// Opens SDL's audio and the device outside the lock (that can take a while), and plays.
+bool BuiltinSynthesizer::OpenDevice(Lock& lock) {
+  lock.unlock();
+  SDL_AudioDeviceID device = 0;
+  SDL_AudioSpec obtained{};
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = sampleRate_;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = kDeviceFrames;
+    // SDL converts to whatever the hardware takes.
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device) SDL_PauseAudioDevice(device, 0);
+    else SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  lock.lock();
+  device_ = device;
+  if (device) deviceFrames_ = obtained.samples;
+  return device != 0;
+}
+
+void BuiltinSynthesizer::CloseDevice(Lock& lock) {
+  SDL_AudioDeviceID device = device_;
+  device_ = 0;
+  if (!device) return;
+  lock.unlock();
+  SDL_CloseAudioDevice(device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  lock.lock();
+}
+
+void BuiltinSynthesizer::Synthesize(Lock& lock, const std::string& text) {
+  if (rate_ != spokenRate_) {
+    espeak_SetParameter(espeakRATE, rate_, 0);
+    spokenRate_ = rate_;
+  }
+  synthesisSilences_ = silences_;
+  lock.unlock();
+  // Synthesis runs far ahead of the sound; the samples play as they are queued.
   synthesizing = this;
   espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
   synthesizing = nullptr;
-  WaitUntilHeard(SDL_GetTicks() + Milliseconds(queuedBytes_) + kWaitMarginMs);
-  SDL_PauseAudioDevice(device_, 1);
-  SDL_ClearQueuedAudio(device_);
+  lock.lock();
 }
 
-// Sleeps until the queue has drained and the device has played its own buffer, the device
-// has gone, or the deadline has passed.
-void SpeechDriver::WaitUntilHeard(Uint32 deadline) {
+// Speaks what is queued, and what comes while it plays, until speech has ended: the block's
+// end has been heard, nothing came for a moment, or the device went away.
+void BuiltinSynthesizer::SpeakWhileQueued(Lock& lock) {
   for (;;) {
-    if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) return;
-    Uint32 queued = SDL_GetQueuedAudioSize(device_);
-    if (queued == 0) break;
-    Uint32 now = SDL_GetTicks();
-    if (SDL_TICKS_PASSED(now, deadline)) return;
-    SDL_Delay(std::clamp<Uint32>(Milliseconds(queued), 1, kWaitStepMs));
+    if (stopping_) return;
+    if (DeviceLost()) {
+      queue_.clear();  // passed over: a device that went away holds nothing up
+      return;
+    }
+    if (!queue_.empty()) {
+      std::string text = std::move(queue_.front());
+      queue_.pop_front();
+      Synthesize(lock, text);
+      continue;
+    }
+    auto news = [this] { return stopping_ || !queue_.empty(); };
+    if (milliseconds queued = QueuedSound(); queued.count() > 0) {
+      wake_.wait_for(lock, std::min(queued, kLongestWait), news);
+    } else if (blockEnded_) {
+      wake_.wait_for(lock, DeviceBuffer(), news);  // the last samples leave the device
+      if (!news()) return;
+    } else if (!wake_.wait_for(lock, kIdleClose, news)) {
+      return;
+    }
   }
-  // The last samples are still in the device's own buffer, twice over at most.
-  Uint32 bufferMs = static_cast<Uint32>(2 * deviceFrames_ * 1000 / sampleRate_) + 1;
-  SDL_Delay(bufferMs);
+}
+
+void BuiltinSynthesizer::Run() {
+  Lock lock(mutex_);
+  for (;;) {
+    if (device_ || OpenDevice(lock)) SpeakWhileQueued(lock);
+    else queue_.clear();  // no device now: the utterances are passed over
+    CloseDevice(lock);
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+  }
 }
 
 }  // namespace
 
-std::unique_ptr<CharDevice> StartSpeechDriver(std::function<void()> beforeSpeaking) {
-  auto driver = std::make_unique<SpeechDriver>(std::move(beforeSpeaking));
-  if (!driver->Start()) return nullptr;
-  return driver;
+std::unique_ptr<Synthesizer> MakeBuiltinSynthesizer(const SpeechPreferences& preferences) {
+  return std::make_unique<BuiltinSynthesizer>(preferences);
 }

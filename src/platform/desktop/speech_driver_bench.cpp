@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/desktop/speech_driver.h"
+#include "platform/synthesizer_device.h"
 
 namespace {
 
@@ -88,42 +89,91 @@ struct FirstSampleWatch {
   }
 };
 
-// From the first of the utterance's operations to its first sound on the audio device.
-void BM_TimeToFirstSample(benchmark::State& state) {
+// The built-in driver behind VX on a disk audio device writing into a fresh folder.
+struct DiskDriver {
   fs::path folder = fs::temp_directory_path() / ("speech_driver_bench_" + std::to_string(getpid()));
-  fs::create_directories(folder);
   fs::path file = folder / "audio.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  std::unique_ptr<CharDevice> driver = StartSpeechDriver();
-  if (!driver) return state.SkipWithError("no speech driver");
-  const std::string line = kLine;
+  std::unique_ptr<Synthesizer> synthesizer;
+  std::unique_ptr<SynthesizerDevice> device;
+
+  DiskDriver() {
+    fs::create_directories(folder);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    synthesizer = MakeBuiltinSynthesizer(SpeechPreferences{});
+    device = std::make_unique<SynthesizerDevice>(*synthesizer);
+  }
+  ~DiskDriver() {
+    device.reset();
+    synthesizer.reset();
+    fs::remove_all(folder);
+  }
+  // The disk device holds its file open from the device's open to its close.
+  bool DeviceOpen() const {
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd"))
+      if (fs::read_symlink(fd.path(), error) == file) return true;
+    return false;
+  }
+  // The six operations of one utterance, as the program performs them.
+  bool Speak(const std::string& line) {
+    if (!device->Ready()) return false;
+    device->Open(OpenMode::Write);
+    device->Close();
+    device->Open(OpenMode::ReadWrite);
+    device->Write(line.data(), static_cast<int>(line.size()));
+    device->Write("\r\n", 2);
+    device->Close();
+    device->Open(OpenMode::Read);
+    device->Close();
+    return true;
+  }
+};
+
+// From the first of the utterance's operations to its first sound on the audio device, with
+// the device closed before, as it is while the program waits for a key: the device's open is
+// part of it. The disk device makes its file anew at the open.
+void BM_TimeToFirstSample(benchmark::State& state) {
+  DiskDriver driver;
+  if (!driver.Speak(".")) return state.SkipWithError("no speech driver");
   double total = 0;
   for (auto _ : state) {
-    FirstSampleWatch watch{.file = file, .from = fs::file_size(file), .rate = espeak_ng_GetSampleRate()};
+    while (driver.DeviceOpen()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    FirstSampleWatch watch{.file = driver.file, .from = 0, .rate = espeak_ng_GetSampleRate()};
+    fs::remove(driver.file);
     std::thread watcher([&watch] { watch.Run(); });
     auto start = Clock::now();
-    driver->Open(OpenMode::Write);
-    driver->Close();
-    driver->Open(OpenMode::ReadWrite);
-    driver->Write(line.data(), static_cast<int>(line.size()));
-    driver->Write("\r\n", 2);
-    driver->Close();
-    driver->Open(OpenMode::Read);
-    driver->Close();
+    driver.Speak(kLine);
+    driver.Speak(".");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the file's last flush
     watch.stop = true;
     watcher.join();
+    driver.synthesizer->Silence();
     double latency = std::chrono::duration<double>(watch.heard - start).count();
     if (watch.heard == Clock::time_point{}) return state.SkipWithError("no sound");
     state.SetIterationTime(latency);
     total += latency;
   }
   state.counters["first_sample_ms"] = 1000 * total / static_cast<double>(state.iterations());
-  driver.reset();
-  fs::remove_all(folder);
 }
 BENCHMARK(BM_TimeToFirstSample)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A key during speech: the time Silence takes (the line and the queue dropped, synthesis
+// stopped), and the audio device's own buffer, which may still sound after it.
+void BM_KeyToSilence(benchmark::State& state) {
+  DiskDriver driver;
+  if (!driver.Speak(".")) return state.SkipWithError("no speech driver");
+  for (auto _ : state) {
+    for (int i = 0; i < 3; ++i) driver.Speak("enter the two numbers for the top row with space between  ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto start = Clock::now();
+    driver.synthesizer->Silence();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  // 256 frames (the driver's device buffer) at the synthesizer's rate, twice over at most.
+  state.counters["device_buffer_ms"] = 2 * 256 * 1000.0 / espeak_ng_GetSampleRate();
+}
+BENCHMARK(BM_KeyToSilence)->UseManualTime()->Iterations(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -15,15 +15,18 @@
 #include <thread>
 #include <vector>
 
+#include "platform/synthesizer_device.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr int kLoud = 1000;          // a sample beyond this is sound, not silence
-constexpr size_t kFileLag = 8192 / 2;  // samples a disk device may hold in its stdio buffer
+constexpr int kLoud = 1000;  // a sample beyond this is sound, not silence
+constexpr char kLine[] = "anxiety is point.38  ";
+constexpr char kLongLine[] = "enter the two numbers for the top row with space between and then press return  ";
 
-// The audio an SDL disk device has written so far: 16-bit mono samples.
+// The audio an SDL disk device has written: 16-bit mono samples.
 std::vector<std::int16_t> ReadSamples(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -48,8 +51,33 @@ Sound FindSound(const std::vector<std::int16_t>& samples) {
   return sound;
 }
 
-// The speech device on a disk audio device in a fresh temporary folder. `diskDelayMs`, when
-// given, is the time the disk device takes per buffer instead of the buffer's own length.
+// True while one of SDL's audio threads runs in this process (SDL names them SDLAudioP...).
+bool AudioThreadRuns() {
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.starts_with("SDLAudio")) return true;
+  }
+  return false;
+}
+
+// True while this process holds the file open: the disk audio device keeps its file open from
+// the device's open to its close.
+bool HoldsOpen(const fs::path& file) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    fs::path target = fs::read_symlink(fd.path(), error);
+    if (!error && target == file) return true;
+  }
+  return false;
+}
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The built-in driver behind VX, on a disk audio device in a fresh temporary folder.
+// `diskDelayMs`, when given, is the time the disk device takes per buffer instead of the
+// buffer's own length (a small one plays fast).
 class SpeechDriverTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -59,109 +87,190 @@ class SpeechDriverTest : public testing::Test {
     audioFile_ = folder_ / "audio.raw";
   }
   void TearDown() override {
-    driver_.reset();
+    device_.reset();
+    synthesizer_.reset();
     unsetenv("SDL_DISKAUDIODELAY");
     fs::remove_all(folder_);
   }
 
-  void StartDriver(const std::string& file, const char* diskDelayMs = nullptr) {
+  void MakeDriver(const std::string& file, const char* diskDelayMs = nullptr, int rate = 175) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    deviceFile_ = file;
     if (diskDelayMs) setenv("SDL_DISKAUDIODELAY", diskDelayMs, 1);
-    driver_ = StartSpeechDriver([this] { ++linesSpoken_; });
-    ASSERT_NE(driver_, nullptr);
-    sampleRate_ = espeak_ng_GetSampleRate();  // the rate the synthesizer delivers
-    ASSERT_GT(sampleRate_, 0);
+    else unsetenv("SDL_DISKAUDIODELAY");
+    SpeechPreferences preferences;
+    preferences.rate = rate;
+    synthesizer_ = MakeBuiltinSynthesizer(preferences);
+    device_ = std::make_unique<SynthesizerDevice>(*synthesizer_);
   }
 
   // The operations of one utterance, in the order the program performs them; returns how
-  // long the last open (for reading) held the caller.
-  Clock::duration Speak(const std::string& text) {
-    EXPECT_TRUE(driver_->Open(OpenMode::Write));
-    driver_->Close();
-    EXPECT_TRUE(driver_->Open(OpenMode::ReadWrite));
-    EXPECT_EQ(driver_->Write(text.data(), static_cast<int>(text.size())), static_cast<int>(text.size()));
-    EXPECT_EQ(driver_->Write("\r\n", 2), 2);
-    driver_->Close();
+  // long they held the caller.
+  double Speak(const std::string& text) {
     auto start = Clock::now();
-    EXPECT_TRUE(driver_->Open(OpenMode::Read));
-    auto held = Clock::now() - start;
-    driver_->Close();
-    return held;
+    EXPECT_TRUE(device_->Ready());
+    EXPECT_TRUE(device_->Open(OpenMode::Write));
+    device_->Close();
+    EXPECT_TRUE(device_->Open(OpenMode::ReadWrite));
+    EXPECT_EQ(device_->Write(text.data(), static_cast<int>(text.size())), static_cast<int>(text.size()));
+    EXPECT_EQ(device_->Write("\r\n", 2), 2);
+    device_->Close();
+    EXPECT_TRUE(device_->Open(OpenMode::Read));
+    device_->Close();
+    return SecondsSince(start);
   }
 
-  double Seconds(size_t samples) const { return static_cast<double>(samples) / sampleRate_; }
+  // Waits (bounded) until the driver has let its audio device go, and SDL's audio thread
+  // with it; false when it never did.
+  bool WaitUntilDeviceClosed(double seconds) const {
+    auto start = Clock::now();
+    while (HoldsOpen(deviceFile_)) {
+      if (SecondsSince(start) > seconds) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !AudioThreadRuns();
+  }
 
-  int sampleRate_ = 0;
+  // The sound of these lines and the end of their block, spoken on a device opened afresh
+  // (its file is made anew at the open); `held` is how long the lines held the caller.
+  Sound SoundOf(std::initializer_list<const char*> lines, double* held = nullptr) {
+    EXPECT_TRUE(WaitUntilDeviceClosed(30));
+    fs::remove(audioFile_);
+    auto start = Clock::now();
+    for (const char* line : lines) Speak(line);
+    if (held) *held = SecondsSince(start);
+    Speak(".");
+    while (!fs::exists(audioFile_) && SecondsSince(start) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(WaitUntilDeviceClosed(30));
+    return FindSound(ReadSamples(audioFile_));
+  }
+
+  double Seconds(size_t samples) const { return static_cast<double>(samples) / espeak_ng_GetSampleRate(); }
+
   fs::path folder_;
   fs::path audioFile_;
-  std::unique_ptr<CharDevice> driver_;
-  int linesSpoken_ = 0;
+  fs::path deviceFile_;
+  std::unique_ptr<Synthesizer> synthesizer_;
+  std::unique_ptr<SynthesizerDevice> device_;
 };
 
-TEST_F(SpeechDriverTest, ALineIsHeardInFullBeforeTheLastOpenReturns) {
-  StartDriver(audioFile_.string());
-  auto held = Speak("anxiety is point.38  ");
-  size_t playedAtReturn = ReadSamples(audioFile_).size();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Sound sound = FindSound(ReadSamples(audioFile_));
+TEST_F(SpeechDriverTest, NothingStartsBeforeTheFirstUtterance) {
+  MakeDriver(audioFile_.string());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(audioFile_));  // no audio device was opened
+  EXPECT_FALSE(AudioThreadRuns());
+  synthesizer_->SetRate(300);
+  synthesizer_->Silence();
+  EXPECT_FALSE(fs::exists(audioFile_));
+}
 
-  // Real speech of a plausible length for five words.
+TEST_F(SpeechDriverTest, ALineReturnsAtOnceAndIsHeardInFullBeside) {
+  MakeDriver(audioFile_.string(), "1");
+  Speak(".");  // the driver starts on its first utterance
+  double held = 0;
+  Sound sound = SoundOf({kLine, kLine}, &held);
+  EXPECT_LT(held, 0.1);
+  // Real speech of a plausible length for twice five words.
   double length = Seconds(sound.last - sound.first);
-  EXPECT_GT(length, 0.8);
-  EXPECT_LT(length, 5.0);
+  EXPECT_GT(length, 1.6);
+  EXPECT_LT(length, 10.0);
   EXPECT_GT(Seconds(sound.loud), 0.2);
-  // The caller was held while it played, and when it was let go the sound had been played
-  // out (the disk device's file lags behind by at most its stdio buffer).
-  EXPECT_GE(std::chrono::duration<double>(held).count(), 0.9 * length);
-  EXPECT_LE(sound.last, playedAtReturn + kFileLag);
-  EXPECT_EQ(linesSpoken_, 1);
+}
+
+TEST_F(SpeechDriverTest, LinesQueuedAtOnceAreAllSpokenOneAfterAnother) {
+  MakeDriver(audioFile_.string(), "1");
+  Sound one = SoundOf({kLine});
+  Sound three = SoundOf({kLine, kLine, kLine});
+  // Three times the sound, one after another: neither dropped nor mixed over each other.
+  EXPECT_NEAR(static_cast<double>(three.loud), 3.0 * one.loud, 0.15 * 3 * one.loud);
+  EXPECT_GT(three.last - three.first, 3 * (one.last - one.first) * 9 / 10);
+}
+
+TEST_F(SpeechDriverTest, SilenceCutsTheLineAndEverythingQueued) {
+  MakeDriver(audioFile_.string());  // plays in real time
+  Speak(kLongLine);
+  Speak(kLongLine);
+  Speak(kLongLine);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  auto start = Clock::now();
+  synthesizer_->Silence();
+  EXPECT_LT(SecondsSince(start), 0.05);
+  ASSERT_TRUE(WaitUntilDeviceClosed(10));  // nothing queued for a moment: let go
+  Sound sound = FindSound(ReadSamples(audioFile_));
+  // The three lines would sound for about 12 seconds; the sound ends near the silence.
+  EXPECT_GT(sound.loud, 0u);
+  EXPECT_LT(Seconds(sound.last), 1.5);
+  // The driver speaks again after a silence.
+  EXPECT_GT(SoundOf({kLine}).loud, 0u);
+}
+
+TEST_F(SpeechDriverTest, TheDeviceIsLetGoWhenSpeechHasEnded) {
+  MakeDriver(audioFile_.string(), "1");
+  Speak(kLine);
+  Speak(".");  // the end of the block: the device goes once the line is heard
+  ASSERT_TRUE(WaitUntilDeviceClosed(5));
+  Speak(kLine);  // no end of the block: the device goes when nothing comes for a moment
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(HoldsOpen(audioFile_));
+  ASSERT_TRUE(WaitUntilDeviceClosed(5));
+}
+
+TEST_F(SpeechDriverTest, TheRateSetsTheLengthOfALine) {
+  MakeDriver(audioFile_.string(), "1");
+  Sound normal = SoundOf({kLongLine});
+  synthesizer_->SetRate(450);
+  Sound fast = SoundOf({kLongLine});
+  synthesizer_->SetRate(80);
+  Sound slow = SoundOf({kLongLine});
+  size_t normalLength = normal.last - normal.first;
+  EXPECT_LT(fast.last - fast.first, normalLength * 6 / 10);
+  EXPECT_GT(slow.last - slow.first, normalLength * 3 / 2);
 }
 
 TEST_F(SpeechDriverTest, ALoneDotIsSilentAndReturnsAtOnce) {
-  StartDriver(audioFile_.string());
-  for (const char* end : {".", ".  ", " . "}) {
-    auto held = Speak(end);
-    EXPECT_LT(std::chrono::duration<double>(held).count(), 0.1) << end;
-  }
-  // Bytes written before an utterance's create are not part of it.
-  driver_->Write("hello there", 11);
+  MakeDriver(audioFile_.string());
   Speak(".");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (const char* end : {".", ".  ", " . "}) EXPECT_LT(Speak(end), 0.1) << end;
+  // Bytes written before an utterance's create are not part of it.
+  device_->Write("hello there", 11);
+  Speak(".");
+  ASSERT_TRUE(WaitUntilDeviceClosed(5));
   EXPECT_EQ(FindSound(ReadSamples(audioFile_)).loud, 0u);
-  EXPECT_EQ(linesSpoken_, 0);
 }
 
 TEST_F(SpeechDriverTest, EveryByteValueInALineIsSpokenWithoutHarm) {
-  StartDriver(audioFile_.string(), "1");  // the disk device plays fast: the line is long
+  MakeDriver(audioFile_.string(), "1");  // the disk device plays fast: the line is long
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   Speak(all);
   Speak(std::string(300, '\0'));
   Speak("point.");
+  Speak(".");
+  ASSERT_TRUE(WaitUntilDeviceClosed(60));
   EXPECT_GT(FindSound(ReadSamples(audioFile_)).loud, 0u);
   // The driver still speaks after them.
-  size_t before = FindSound(ReadSamples(audioFile_)).loud;
-  Speak("yes  ");
-  EXPECT_GT(FindSound(ReadSamples(audioFile_)).loud, before);
+  EXPECT_GT(SoundOf({"yes  "}).loud, 0u);
 }
 
 TEST_F(SpeechDriverTest, ALostAudioDeviceNeverHoldsTheProgram) {
   // Every write of the disk device fails, so the device goes away as soon as it plays.
-  StartDriver("/dev/full");
+  MakeDriver("/dev/full");
   for (int i = 0; i < 3; ++i) {
-    auto held = Speak("anxiety is point.38  ");
-    EXPECT_LT(std::chrono::duration<double>(held).count(), 1.0);
+    EXPECT_LT(Speak(kLine), 1.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  EXPECT_TRUE(WaitUntilDeviceClosed(5));
 }
 
-TEST_F(SpeechDriverTest, AStalledAudioDeviceHoldsTheProgramOnlyForTheLineAndAMargin) {
+TEST_F(SpeechDriverTest, AStalledAudioDeviceHoldsNothing) {
   // One buffer every three seconds: the line could never be played out.
-  StartDriver(audioFile_.string(), "3000");
-  auto held = Speak("yes  ");
-  double seconds = std::chrono::duration<double>(held).count();
-  EXPECT_GT(seconds, 0.3);
-  EXPECT_LT(seconds, 2.5);
+  MakeDriver(audioFile_.string(), "3000");
+  Speak(".");
+  EXPECT_LT(Speak(kLine), 0.1);
+  auto start = Clock::now();
+  synthesizer_->Silence();
+  EXPECT_LT(SecondsSince(start), 0.1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/speech_preferences.h"
 #include "platform/test/png.h"
 
 bool CaptureDevice::Open(OpenMode mode) {
@@ -22,6 +23,16 @@ int CaptureDevice::Write(const void* buffer, int count) {
 }
 
 void CaptureDevice::Close() { events.push_back({Event::Close, OpenMode::Read, {}}); }
+
+void CaptureDevice::Silence() { events.push_back({Event::Silence, OpenMode::Read, {}}); }
+
+void CaptureDevice::SetRate(int wordsPerMinute) { events.push_back({Event::Rate, OpenMode::Read, {}, wordsPerMinute}); }
+
+int CaptureDevice::Silences() const {
+  int count = 0;
+  for (const Event& e : events) count += e.kind == Event::Silence;
+  return count;
+}
 
 std::vector<std::string> CaptureDevice::Utterances() const {
   std::vector<std::string> utterances;
@@ -52,6 +63,8 @@ std::string CaptureDevice::Trace() const {
         break;
       }
       case Event::Close: out << "close"; break;
+      case Event::Silence: out << "silence"; break;
+      case Event::Rate: out << "rate(" << e.rate << ")"; break;
     }
   }
   return out.str();
@@ -62,9 +75,15 @@ TestPlatform::TestPlatform(VxBinding binding) {
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
   folder_ = pattern;
   files_ = std::make_unique<PosixFiles>(folder_, binding == VxBinding::Capture ? &vx : nullptr);
+  // The preferences where the desktop keeps them: a test that presses the rate keys points
+  // XDG_CONFIG_HOME at a folder of its own.
+  const std::string preferences = SpeechPreferencesPath();
+  listener_ = std::make_unique<Listener>(*files_, binding == VxBinding::Capture ? &vx : nullptr, preferences,
+                                         ReadSpeechPreferences(preferences).preferences.rate);
 }
 
 TestPlatform::~TestPlatform() {
+  listener_.reset();
   files_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
@@ -73,15 +92,30 @@ TestPlatform::~TestPlatform() {
 int TestPlatform::ReadConsoleByte() {
   auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   if (frame < deepestFrame) deepestFrame = frame;
+  ActOnDueKeys();
   if (keys.empty()) return -1;
   int b = keys.front();
   keys.pop_front();
+  ++keysRead_;
+  listener_->KeyRead();
   return b;
 }
 
 void TestPlatform::WaitForInput() {
   ++waits;
+  ActOnDueKeys();
   if (keys.empty()) throw ScriptEnd{};
+}
+
+void TestPlatform::PressListenerKey(ListenerKey key) { listenerKeys_.push_back({keysRead_ + keys.size(), key}); }
+
+void TestPlatform::ActOnDueKeys() {
+  while (!listenerKeys_.empty() && listenerKeys_.front().at <= keysRead_) {
+    ListenerKey key = listenerKeys_.front().key;
+    listenerKeys_.pop_front();
+    listener_->KeyDown(key);
+    if (key == ListenerKey::Ctrl) listener_->CtrlUp();
+  }
 }
 
 void TestPlatform::WriteFile(std::string_view name, std::string_view bytes) const {

@@ -8,24 +8,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/listener.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
+#include "platform/synthesizer.h"
 
 // Thrown by a wait when the script has no key left: the test has driven all it meant to.
 struct ScriptEnd {};
 
-// A device that records what reaches it.
-class CaptureDevice : public CharDevice {
+// A device that records what reaches it: VX's operations, and, as a synthesizer binding
+// would take them, the listener's silences and rates.
+class CaptureDevice : public CharDevice, public SpeechControl {
  public:
   struct Event {
-    enum Kind { Open, Write, Close } kind;
+    enum Kind { Open, Write, Close, Silence, Rate } kind;
     OpenMode mode = OpenMode::Read;  // for Open
     std::string bytes;               // for Write
+    int rate = 0;                    // for Rate
   };
 
   bool Open(OpenMode mode) override;
   int Write(const void* buffer, int count) override;
   void Close() override;
+  void Silence() override;
+  void SetRate(int wordsPerMinute) override;
 
   std::vector<Event> events;
   bool failOpens = false;  // every open fails, as with no driver listening
@@ -33,8 +39,11 @@ class CaptureDevice : public CharDevice {
   // The bytes written during each open for writing or reading and writing, in order: one
   // entry per utterance.
   std::vector<std::string> Utterances() const;
-  // The operations as text, for example "open(w) close open(rw) write(.) write(\r\n) close".
+  // The operations as text, for example "open(w) close open(rw) write(.) write(\r\n) close",
+  // with "silence" and "rate(193)" where the listener's keys acted.
   std::string Trace() const;
+  // How many silences were recorded.
+  int Silences() const;
 };
 
 enum class VxBinding {
@@ -57,13 +66,20 @@ class TestPlatform : public Platform {
   void Type(std::string_view text) {
     for (char c : text) keys.push_back(static_cast<std::uint8_t>(c));
   }
+  // Queues a key the platform takes for itself: Ctrl alone (pressed and released), Ctrl+Left,
+  // Ctrl+Up or Ctrl+Down. It acts when the program next reads or waits after the keys queued
+  // before it have been read. Every key the program reads silences, as on the desktop.
+  void PressListenerKey(ListenerKey key);
 
   int ReadConsoleByte() override;
   void WaitForInput() override;  // throws ScriptEnd when no key is left
   void Delay(int milliseconds) override { clockMs += milliseconds; ++delays; }
   void Present() override { ++presents; }
-  Files& files() override { return *files_; }
+  Files& files() override { return listener_->files(); }
   void SetTextMode() override { textMode = true; }
+
+  // The listener's state: the rate and the current page's utterances.
+  const Listener& listener() const { return *listener_; }
 
   // The temporary folder that stands for the current directory.
   const std::string& folder() const { return folder_; }
@@ -86,7 +102,19 @@ class TestPlatform : public Platform {
   // The lowest frame address seen by a key read: how deep the call stack has been.
   std::uintptr_t deepestFrame = UINTPTR_MAX;
 
+ protected:
+  void PageStarted() override { listener_->StartPage(); }
+
  private:
+  struct DueKey {
+    std::size_t at;  // acts once this many keys have been read
+    ListenerKey key;
+  };
+  void ActOnDueKeys();
+
   std::string folder_;
   std::unique_ptr<PosixFiles> files_;
+  std::unique_ptr<Listener> listener_;
+  std::deque<DueKey> listenerKeys_;
+  std::size_t keysRead_ = 0;
 };

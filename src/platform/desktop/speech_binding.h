@@ -1,0 +1,15 @@
+// VX's second rule on the desktop: the listener's Speech Dispatcher server, or the built-in
+// synthesizer, chosen at each utterance.
+#pragma once
+
+#include <memory>
+
+#include "platform/speech_preferences.h"
+#include "platform/synthesizer.h"
+
+// `engine = dispatcher` in the preferences speaks through the server only (an utterance is
+// passed over while none is reachable), `engine = builtin` through the built-in synthesizer
+// only; without it, each utterance goes to the server when one is reachable and to the
+// built-in synthesizer otherwise, which is started only when first needed. Silence and the
+// rate act on both.
+std::unique_ptr<Synthesizer> MakeSpeechBinding(const SpeechPreferences& preferences);

@@ -1,0 +1,93 @@
+#include "platform/desktop/window_surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::uint8_t* PixelRow(SDL_Surface* surface, int y) { return static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch; }
+
+}  // namespace
+
+bool WindowSurface::TakeSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made anew after a resize
+  if (!surface || !surface->pixels) return false;
+  if (surface == surface_ && surface->w == width_ && surface->h == height_) return true;
+  surface_ = surface;
+  width_ = surface->w;
+  height_ = surface->h;
+  area_ = Letterbox(width_, height_);
+  dotColumn_ = NearestDots(kCanvasWidth, area_.w);
+  dotRow_ = NearestDots(kCanvasHeight, area_.h);
+  const bool native32 = surface->format->BytesPerPixel == 4;
+  for (std::size_t i = 0; i < colours_.size(); ++i) {
+    const std::uint32_t rgb = kPalette[i];
+    colours_[i] = native32 ? SDL_MapRGB(surface->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF) : 0xFF000000u | rgb;
+  }
+  rowPixels_.assign(native32 ? 0 : static_cast<std::size_t>(area_.w), 0);
+  everything_ = true;
+  return true;
+}
+
+void WindowSurface::Draw(const Canvas& canvas) {
+  if (!TakeSurface()) return;
+  if (!everything_ && canvas.dots == shown_) return;
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+  if (everything_) {
+    DrawEverything(canvas);
+  } else {
+    DrawChangedRows(canvas);
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  shown_ = canvas.dots;
+}
+
+void WindowSurface::DrawEverything(const Canvas& canvas) {
+  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  for (int y = 0; y < area_.h;) y = DrawRow(canvas, y);
+  // A surface that has become invalid (the window was resized meanwhile) is taken anew and
+  // drawn whole on the next draw.
+  everything_ = SDL_UpdateWindowSurface(window_) != 0;
+}
+
+void WindowSurface::DrawChangedRows(const Canvas& canvas) {
+  std::array<bool, kCanvasHeight> changed{};
+  for (int row = 0; row < kCanvasHeight; ++row) {
+    const auto* now = &canvas.dots[row * kCanvasWidth];
+    changed[row] = !std::equal(now, now + kCanvasWidth, &shown_[row * kCanvasWidth]);
+  }
+  std::vector<SDL_Rect> rects;
+  for (int y = 0; y < area_.h;) {
+    if (!changed[dotRow_[y]]) {
+      ++y;
+      continue;
+    }
+    const int end = DrawRow(canvas, y);
+    if (!rects.empty() && rects.back().y + rects.back().h == area_.y + y) {
+      rects.back().h += end - y;  // joins the run of rows just above
+    } else {
+      rects.push_back(SDL_Rect{area_.x, area_.y + y, area_.w, end - y});
+    }
+    y = end;
+  }
+  if (!rects.empty()) everything_ = SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0;
+}
+
+int WindowSurface::DrawRow(const Canvas& canvas, int y) {
+  const int row = dotRow_[y];
+  const std::uint8_t* dots = &canvas.dots[row * kCanvasWidth];
+  const int bytesPerPixel = surface_->format->BytesPerPixel;
+  std::uint8_t* first = PixelRow(surface_, area_.y + y) + area_.x * bytesPerPixel;
+  if (rowPixels_.empty()) {  // the surface's own 32-bit pixels, written directly
+    auto* pixels = reinterpret_cast<std::uint32_t*>(first);
+    for (int x = 0; x < area_.w; ++x) pixels[x] = colours_[dots[dotColumn_[x]] & 15];
+  } else {  // other pixel formats: converted from 32-bit ARGB
+    for (int x = 0; x < area_.w; ++x) rowPixels_[x] = colours_[dots[dotColumn_[x]] & 15];
+    SDL_ConvertPixels(area_.w, 1, SDL_PIXELFORMAT_ARGB8888, rowPixels_.data(), area_.w * 4, surface_->format->format,
+                      first, surface_->pitch);
+  }
+  int end = y + 1;
+  for (; end < area_.h && dotRow_[end] == row; ++end)
+    std::memcpy(PixelRow(surface_, area_.y + end) + area_.x * bytesPerPixel, first, static_cast<std::size_t>(area_.w) * bytesPerPixel);
+  return end;
+}

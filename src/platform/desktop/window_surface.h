@@ -1,0 +1,45 @@
+// The canvas drawn into an SDL window's own surface (no renderer, no OpenGL): nearest-neighbour
+// scaled into the window's largest 4:3 area, black around it, sending the X server only the
+// rows that changed since the last draw.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/letterbox.h"
+#include "platform/platform.h"
+
+class WindowSurface {
+ public:
+  explicit WindowSurface(SDL_Window* window) : window_(window) {}
+
+  // Shows the canvas: the whole window after a new surface or `Invalidate`, else only the rows
+  // of pixels whose dots changed; nothing when nothing changed.
+  void Draw(const Canvas& canvas);
+  // The window needs everything again (exposed, resized, restored).
+  void Invalidate() { everything_ = true; }
+
+ private:
+  // Takes the window's current surface; false when there is none. A new surface or size
+  // means new tables and a whole drawing.
+  bool TakeSurface();
+  void DrawEverything(const Canvas& canvas);
+  void DrawChangedRows(const Canvas& canvas);
+  // Draws canvas row `dotRow` into window row `y`, then copies it down over the window rows
+  // that show the same dot row; returns the row after the last one drawn.
+  int DrawRow(const Canvas& canvas, int y);
+
+  SDL_Window* window_;
+  SDL_Surface* surface_ = nullptr;
+  int width_ = 0, height_ = 0;
+  ScreenRect area_;              // where the page goes in the window
+  std::vector<int> dotColumn_;   // for each pixel column of the area, the page column it shows
+  std::vector<int> dotRow_;      // for each pixel row of the area, the page row it shows
+  std::array<std::uint32_t, 16> colours_{};  // the palette in the surface's pixel format
+  std::vector<std::uint32_t> rowPixels_;     // one row of the area, for surfaces not of 32 bits
+  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the dots last sent
+  bool everything_ = true;
+};
