@@ -128,8 +128,7 @@ struct DispatcherEngine::Shared {
   std::condition_variable wake;   // a command is queued, or the end has come
   std::condition_variable ended;  // the thread has closed the connection
   std::deque<Command> commands;
-  bool usable = false;  // opened or being opened, and not known to be lost
-  bool open = false;    // the last open succeeded and nothing has failed since
+  bool usable = false;      // opened or being opened, and not known to be lost
   bool openFailed = false;  // the last open failed: lines go elsewhere until one succeeds
   bool quit = false;
   bool finished = false;
@@ -238,12 +237,9 @@ void Serve(std::shared_ptr<Shared> shared) {
     bool done = connection.Perform(command);
     lock.lock();
     shared->busySince.reset();
-    if (command.kind == Command::Open) {
-      shared->open = done;
-      shared->openFailed = !done;
-    }
+    if (command.kind == Command::Open) shared->openFailed = !done;
     if (!done) {
-      shared->usable = shared->open = false;
+      shared->usable = false;
       shared->commands.clear();
     }
   }
@@ -305,5 +301,5 @@ void DispatcherEngine::SetRate(int wordsPerMinute) {
 
 bool DispatcherEngine::Connected() const {
   std::lock_guard lock(shared_->mutex);
-  return shared_->usable && shared_->open && !shared_->Stalled();
+  return shared_->usable && !shared_->Stalled();
 }

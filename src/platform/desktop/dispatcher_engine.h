@@ -42,7 +42,8 @@ class DispatcherEngine {
   void Silence();
   // The connection's rate from now on, in words a minute (see DispatcherRate).
   void SetRate(int wordsPerMinute);
-  // True while the connection is open and the server answers.
+  // True from an utterance sent to a server (the connection being opened or open) until the
+  // connection is found lost or the server has stopped answering.
   bool Connected() const;
 
   struct Shared;

@@ -1,0 +1,142 @@
+#include "platform/desktop/speech_binding.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/speech_server_fixture.h"
+#include "platform/synthesizer_device.h"
+
+namespace {
+
+using namespace speech_server_test;
+
+// VX's second rule as the program meets it: the binding behind the shared device, with a real
+// Speech Dispatcher server when a test starts one and the built-in driver on SDL's disk audio
+// device, whose file appears when the driver first opens its device.
+class SpeechBindingTest : public SpeechServerTest {
+ protected:
+  void SetUp() override {
+    SpeechServerTest::SetUp();
+    audioFile_ = folder_ / "audio.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", audioFile_.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);  // plays fast
+  }
+  void TearDown() override {
+    device_.reset();
+    binding_.reset();
+    unsetenv("SDL_DISKAUDIODELAY");
+    SpeechServerTest::TearDown();
+  }
+
+  void Bind(SpeechEngine engine = SpeechEngine::Automatic) {
+    SpeechPreferences preferences;
+    preferences.engine = engine;
+    binding_ = MakeSpeechBinding(preferences);
+    device_ = std::make_unique<SynthesizerDevice>(*binding_);
+  }
+  // The operations of one utterance, as the program performs them; false when VX was not
+  // the binding (an ordinary file would stand in).
+  bool Speak(const std::string& line) {
+    if (!device_->Ready()) return false;
+    device_->Open(OpenMode::Write);
+    device_->Close();
+    device_->Open(OpenMode::ReadWrite);
+    device_->Write(line.data(), static_cast<int>(line.size()));
+    device_->Write("\r\n", 2);
+    device_->Close();
+    device_->Open(OpenMode::Read);
+    device_->Close();
+    return true;
+  }
+  // Loud samples the built-in driver has played so far.
+  size_t LoudSamples() const {
+    std::ifstream in(audioFile_, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
+    return std::count_if(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) > 1000; });
+  }
+  bool BuiltinSpoke() const { return LoudSamples() > 0; }
+
+  fs::path audioFile_;
+  std::unique_ptr<Synthesizer> binding_;
+  std::unique_ptr<SynthesizerDevice> device_;
+};
+
+TEST_F(SpeechBindingTest, WithAServerEveryLineGoesThereAndTheBuiltinDriverNeverStarts) {
+  StartServer();
+  Bind();
+  EXPECT_TRUE(Speak(".1 bayesian inference  "));
+  EXPECT_TRUE(Speak("probability of-point zero5  "));
+  EXPECT_TRUE(Speak("."));  // the end of a block is silent
+  EXPECT_EQ(Await(2).size(), 2u);
+  std::this_thread::sleep_for(milliseconds(300));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"1 bayesian inference", "probability of minus point zero 5"}));
+  EXPECT_FALSE(fs::exists(audioFile_)) << "the built-in driver opened an audio device";
+}
+
+TEST_F(SpeechBindingTest, WithoutAServerTheBuiltinDriverSpeaks) {
+  Bind();
+  EXPECT_TRUE(Speak("anxiety is point.38  "));
+  EXPECT_TRUE(WaitUntil([&] { return BuiltinSpoke(); }));
+  EXPECT_FALSE(fs::exists(socket_)) << "a server was started";
+}
+
+TEST_F(SpeechBindingTest, AServerKilledMidSessionLeavesTheBuiltinDriverSpeakingTheNextLines) {
+  StartServer();
+  Bind();
+  Speak("before  ");
+  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
+  StopServer("KILL");
+  Speak("lost  ");  // meets the lost connection and is passed over
+  EXPECT_TRUE(WaitUntil([&] {
+    Speak("after  ");
+    return BuiltinSpoke();
+  }));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"before"});
+}
+
+TEST_F(SpeechBindingTest, EngineBuiltinNeverReachesTheServer) {
+  StartServer();
+  Bind(SpeechEngine::Builtin);
+  EXPECT_TRUE(Speak("anxiety is point.38  "));
+  EXPECT_TRUE(WaitUntil([&] { return BuiltinSpoke(); }));
+  EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(SpeechBindingTest, EngineDispatcherWithoutAServerIsSilentUntilOneRuns) {
+  Bind(SpeechEngine::Dispatcher);
+  EXPECT_TRUE(Speak("unheard  "));
+  std::this_thread::sleep_for(milliseconds(300));
+  EXPECT_FALSE(fs::exists(audioFile_)) << "the built-in driver opened an audio device";
+  StartServer();
+  EXPECT_TRUE(Speak("heard  "));
+  EXPECT_EQ(Await(1), (std::vector<Message>{{0, 0, "heard"}}));
+  EXPECT_FALSE(fs::exists(audioFile_));
+}
+
+TEST_F(SpeechBindingTest, SilenceAndTheRateReachTheServersConnection) {
+  StartServer("0.5");  // each message takes half a second
+  Bind();
+  for (const char* line : {"first  ", "second  ", "third  "}) Speak(line);
+  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
+  binding_->Silence();
+  binding_->SetRate(kFastestRate);
+  Speak("faster  ");
+  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(2); }));
+  std::this_thread::sleep_for(milliseconds(600));
+  EXPECT_EQ(Received(), (std::vector<Message>{{0, 0, "first"}, {100, 0, "faster"}}));
+}
+
+}  // namespace
