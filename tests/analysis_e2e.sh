@@ -3,13 +3,20 @@
 # menu's shifted key (no explanation) through every prompt, typed answer and echo to the
 # result and the after-result menu, back to the main menu, and the space bar to the credits
 # and the end with exit code 0. Every line spoken reaches the FIFO VX, byte for byte as
-# expected, the result line among them.
-# Usage: analysis_e2e.sh QUILMOR bayes|binomial|chi_square
+# expected, the result line among them. Given the listener wording program, the lines are
+# heard instead through a real Speech Dispatcher server started by the test, each one message
+# in the listener wording.
+# Usage: analysis_e2e.sh QUILMOR bayes|binomial|chi_square [LISTENER_WORDING]
 set -euo pipefail
 quilmor=$(realpath "$1")
 analysis=$2
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+if [ -n "${3:-}" ]; then
+  LISTENER_WORDING=$(realpath "$3")
+  # shellcheck source=tests/dispatcher_e2e_lib.sh
+  source "$e2e_dir/dispatcher_e2e_lib.sh"
+fi
 
 # A typed answer and its echo: the echo is said, then the block ends.
 answer() {  # TYPED ECHO

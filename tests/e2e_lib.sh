@@ -10,6 +10,9 @@ font_file=$e2e_dir/../data/pc-font-8x8.txt
 
 work=$(mktemp -d)
 cd "$work" || exit 1
+# The programs speak through a Speech Dispatcher server where one runs; never through one of
+# the machine's own: a test that wants one starts its own (dispatcher_e2e_lib.sh).
+export SPEECHD_ADDRESS=unix_socket:$work/no-speech-server.sock
 pid=     # the program under test
 reader=  # the reader of VX
 e2e_cleanup() {

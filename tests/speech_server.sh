@@ -59,6 +59,7 @@ EOF
   XDG_RUNTIME_DIR=$folder/run setsid speech-dispatcher -C "$folder/conf" -s -t 0 \
     >"$folder/log/server.out" 2>&1 </dev/null &
   echo $! >"$folder/pid"
+  disown $!  # a test that sources this stops it by its id; the shell need not report its end
   for ((i = 0; i < 100; ++i)); do
     [ -S "$socket" ] && return 0
     speech_server_running "$(cat "$folder/pid")" || break
