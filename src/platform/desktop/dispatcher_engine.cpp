@@ -135,8 +135,20 @@ struct DispatcherEngine::Shared {
   std::optional<Clock::time_point> busySince;  // a call to the server under way
   std::optional<int> rate;   // chosen by the preferences or the keys
   std::optional<int> pitch;  // chosen by the preferences
+  int socket = -1;           // the open connection's, while it is open
 
   bool Stalled() const { return busySince && Clock::now() - *busySince > kStalledAfter; }
+  // True when the server has closed the open connection (it ended or was killed): seen at
+  // once, without a call to the server.
+  bool ServerGone() const {
+    pollfd check{socket, POLLRDHUP, 0};
+    return socket >= 0 && poll(&check, 1, 0) == 1 && (check.revents & (POLLRDHUP | POLLHUP | POLLERR));
+  }
+  // The connection is lost: what is queued for it is passed over.
+  void Lose() {
+    usable = false;
+    commands.clear();
+  }
   void Push(Command command) {
     commands.push_back(std::move(command));
     wake.notify_one();
@@ -147,10 +159,10 @@ namespace {
 
 using Shared = DispatcherEngine::Shared;
 
-// The connection, seen by the connection's thread only.
+// The connection, used by the connection's thread only; its socket is shown to the program.
 class Connection {
  public:
-  Connection() = default;
+  explicit Connection(Shared& shared) : shared_(shared) {}
   ~Connection() { Close(); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -162,6 +174,7 @@ class Connection {
     return done;
   }
   void Close() {
+    Show(-1);
     if (connection_) spd_close(connection_);
     connection_ = nullptr;
   }
@@ -196,7 +209,13 @@ class Connection {
     if (!language->starts_with("en")) spd_set_language(connection_, "en");
     if (settings.rate) spd_set_voice_rate(connection_, *settings.rate);
     if (settings.pitch) spd_set_voice_pitch(connection_, *settings.pitch);
+    Show(connection_->socket);
     return true;
+  }
+
+  void Show(int socket) {
+    std::lock_guard lock(shared_.mutex);
+    shared_.socket = socket;
   }
 
   // The connection's language ("" when the server has none to give), or nothing when the
@@ -213,6 +232,7 @@ class Connection {
     return text.substr(4, end - 4);
   }
 
+  Shared& shared_;
   SPDConnection* connection_ = nullptr;
 };
 
@@ -225,7 +245,7 @@ void Serve(std::shared_ptr<Shared> shared) {
   sigaddset(&pipe, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
-  Connection connection;
+  Connection connection(*shared);
   std::unique_lock lock(shared->mutex);
   for (;;) {
     shared->wake.wait(lock, [&] { return shared->quit || !shared->commands.empty(); });
@@ -238,10 +258,7 @@ void Serve(std::shared_ptr<Shared> shared) {
     lock.lock();
     shared->busySince.reset();
     if (command.kind == Command::Open) shared->openFailed = !done;
-    if (!done) {
-      shared->usable = false;
-      shared->commands.clear();
-    }
+    if (!done) shared->Lose();
   }
   lock.unlock();
   connection.Close();
@@ -267,12 +284,14 @@ DispatcherEngine::~DispatcherEngine() {
   shared_->ended.wait_for(lock, kEndWait, [&] { return shared_->finished; });
 }
 
-// Without a connection, a listening server is connected to; the line goes with it, unless the
-// last open failed: then it is spoken elsewhere, so that a server that takes connections but
-// not clients never silences line after line.
+// A connection the server has closed is lost at once, so the line goes elsewhere. Without a
+// connection, a listening server is connected to; the line goes with it, unless the last open
+// failed: then it is spoken elsewhere, so that a server that takes connections but not
+// clients never silences line after line.
 bool DispatcherEngine::Say(std::string_view text) {
   std::unique_lock lock(shared_->mutex);
   if (shared_->Stalled()) return false;
+  if (shared_->usable && shared_->ServerGone()) shared_->Lose();
   if (!shared_->usable) {
     lock.unlock();
     if (!DispatcherListening()) return false;
@@ -301,5 +320,5 @@ void DispatcherEngine::SetRate(int wordsPerMinute) {
 
 bool DispatcherEngine::Connected() const {
   std::lock_guard lock(shared_->mutex);
-  return shared_->usable && !shared_->Stalled();
+  return shared_->usable && !shared_->Stalled() && !shared_->ServerGone();
 }

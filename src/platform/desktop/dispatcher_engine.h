@@ -35,8 +35,9 @@ class DispatcherEngine {
 
   // Queues one utterance (UTF-8, already in the listener wording) as one message. False when
   // there is no connection and no server listening, or the server has stopped answering: the
-  // caller then speaks the line another way. An utterance that meets a connection just lost is
-  // passed over; the next call opens a connection again if a server listens.
+  // caller then speaks the line another way. A connection the server has closed is seen at
+  // once; what was queued when the connection was lost is passed over. Without a connection,
+  // each call opens one again if a server listens.
   bool Say(std::string_view text);
   // Silences what the connection is saying and everything queued.
   void Silence();

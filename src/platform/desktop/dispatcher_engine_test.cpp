@@ -181,19 +181,19 @@ TEST_F(DispatcherEngineTest, ASocketLeftBehindOrAFileInItsPlaceIsNoServer) {
   EXPECT_FALSE(Engine().Say("nobody"));
 }
 
-TEST_F(DispatcherEngineTest, AServerKilledMidSessionPassesOneUtteranceOverAndNothingWaits) {
+TEST_F(DispatcherEngineTest, AServerKilledMidSessionIsSeenAtTheNextUtteranceAndNothingWaits) {
   StartServer();
   DispatcherEngine& engine = Engine();
   engine.Say("before");
   ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
   StopServer("KILL");
 
-  // The loss is met by the next utterance, which is passed over.
-  EXPECT_LT(TimeOf([&] { engine.Say("lost"); }), kAtOnce);
-  EXPECT_TRUE(WaitUntil([&] { return !engine.Connected(); }, milliseconds(500)));
-  // From then on the engine says at once that it cannot speak, and the caller speaks instead.
+  // The connection the server closed is seen lost without asking it: the next utterance
+  // is refused at once, and the caller speaks it instead.
+  EXPECT_FALSE(engine.Connected());
   EXPECT_LT(TimeOf([&] {
               EXPECT_FALSE(engine.Say("elsewhere"));
+              EXPECT_FALSE(engine.Say("elsewhere too"));
               engine.Silence();
               engine.SetRate(kSlowestRate);
             }),
@@ -209,8 +209,6 @@ TEST_F(DispatcherEngineTest, AServerBackAgainIsUsedFromTheNextLineWithTheRateKep
   engine.Say("before");
   ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
   StopServer("TERM");
-  engine.Say("lost");
-  ASSERT_TRUE(WaitUntil([&] { return !engine.Connected(); }, milliseconds(500)));
   EXPECT_FALSE(engine.Say("elsewhere"));
 
   StartServer();  // a fresh capture file

@@ -99,11 +99,8 @@ TEST_F(SpeechBindingTest, AServerKilledMidSessionLeavesTheBuiltinDriverSpeakingT
   Speak("before  ");
   ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
   StopServer("KILL");
-  Speak("lost  ");  // meets the lost connection and is passed over
-  EXPECT_TRUE(WaitUntil([&] {
-    Speak("after  ");
-    return BuiltinSpoke();
-  }));
+  EXPECT_TRUE(Speak("after  "));
+  EXPECT_TRUE(WaitUntil([&] { return BuiltinSpoke(); }));
   EXPECT_EQ(Texts(), std::vector<std::string>{"before"});
 }
 
