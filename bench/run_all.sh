@@ -40,6 +40,14 @@ time_of() {
     END { if (!found) printf "-" }' "$out/$1.json" 2>/dev/null || printf -- "-"
 }
 
+# A counter of one benchmark, in its own unit: BENCH_PROGRAM NAME COUNTER
+counter_of() {
+  awk -v name="$2" -v counter="\"$3\":" '
+    /"name":/ { split($0, q, "\""); current = q[4] }
+    $1 == counter && current == name { gsub(/[ ,]/, "", $2); printf "%.3g", $2 + 0; found = 1; exit }
+    END { if (!found) printf "-" }' "$out/$1.json" 2>/dev/null || printf -- "-"
+}
+
 echo
 echo "== summary"
 page=$(time_of quilmor_bench BM_LargePrintPageGlyphs)
@@ -59,3 +67,7 @@ grep -E '^(figure|start to|resident|wake-ups|CPU|close during)' "$out/program.tx
 grep -E '^(key |1 and eight)' "$out/listener.txt"
 echo "speech driver: Silence $(time_of speech_driver_bench BM_KeyToSilence/iterations:10/manual_time)," \
   "first sound of a line from a closed device $(time_of speech_driver_bench BM_TimeToFirstSample/iterations:5/manual_time)"
+dispatcher=BM_DispatcherUtteranceToOutputModule/iterations:50/manual_time
+echo "Speech Dispatcher: a line handed to the server to its message at the output module" \
+  "$(time_of dispatcher_bench "$dispatcher") (the first, opening the connection, $(counter_of dispatcher_bench "$dispatcher" first_with_opening_ms) ms;" \
+  "the program held $(counter_of dispatcher_bench "$dispatcher" say_returns_ms) ms a line)"
