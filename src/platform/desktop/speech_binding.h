@@ -10,6 +10,6 @@
 // `engine = dispatcher` in the preferences speaks through the server only (an utterance is
 // passed over while none is reachable), `engine = builtin` through the built-in synthesizer
 // only; without it, each utterance goes to the server when one is reachable and to the
-// built-in synthesizer otherwise, which is started only when first needed. Silence and the
-// rate act on both.
+// built-in synthesizer otherwise, which is started only when first needed. Where neither can
+// be had, VX is an ordinary file until a server runs. Silence and the rate act on both.
 std::unique_ptr<Synthesizer> MakeSpeechBinding(const SpeechPreferences& preferences);

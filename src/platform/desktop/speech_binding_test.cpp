@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/desktop/speech_server_fixture.h"
+#include "platform/posix_files.h"
+#include "platform/speech_channel.h"
 #include "platform/synthesizer_device.h"
 
 namespace {
@@ -33,6 +35,7 @@ class SpeechBindingTest : public SpeechServerTest {
     setenv("SDL_DISKAUDIODELAY", "1", 1);  // plays fast
   }
   void TearDown() override {
+    files_.reset();
     device_.reset();
     binding_.reset();
     unsetenv("SDL_DISKAUDIODELAY");
@@ -44,20 +47,13 @@ class SpeechBindingTest : public SpeechServerTest {
     preferences.engine = engine;
     binding_ = MakeSpeechBinding(preferences);
     device_ = std::make_unique<SynthesizerDevice>(*binding_);
+    files_ = std::make_unique<PosixFiles>(folder_.string(), device_.get());
   }
-  // The operations of one utterance, as the program performs them; false when VX was not
-  // the binding (an ordinary file would stand in).
+  // One utterance sent to VX as the program sends it; false when VX was an ordinary file
+  // in the folder instead of the binding.
   bool Speak(const std::string& line) {
-    if (!device_->Ready()) return false;
-    device_->Open(OpenMode::Write);
-    device_->Close();
-    device_->Open(OpenMode::ReadWrite);
-    device_->Write(line.data(), static_cast<int>(line.size()));
-    device_->Write("\r\n", 2);
-    device_->Close();
-    device_->Open(OpenMode::Read);
-    device_->Close();
-    return true;
+    SendUtterance(*files_, line);
+    return !fs::exists(folder_ / "VX");
   }
   // Loud samples the built-in driver has played so far.
   size_t LoudSamples() const {
@@ -72,6 +68,7 @@ class SpeechBindingTest : public SpeechServerTest {
   fs::path audioFile_;
   std::unique_ptr<Synthesizer> binding_;
   std::unique_ptr<SynthesizerDevice> device_;
+  std::unique_ptr<PosixFiles> files_;
 };
 
 TEST_F(SpeechBindingTest, WithAServerEveryLineGoesThereAndTheBuiltinDriverNeverStarts) {
@@ -91,6 +88,16 @@ TEST_F(SpeechBindingTest, WithoutAServerTheBuiltinDriverSpeaks) {
   EXPECT_TRUE(Speak("anxiety is point.38  "));
   EXPECT_TRUE(WaitUntil([&] { return BuiltinSpoke(); }));
   EXPECT_FALSE(fs::exists(socket_)) << "a server was started";
+}
+
+TEST_F(SpeechBindingTest, WithNeitherAServerNorAnAudioDeviceVxIsAFileUntilAServerRuns) {
+  setenv("SDL_AUDIODRIVER", "none such", 1);
+  Bind();
+  EXPECT_FALSE(Speak("unheard  "));
+  fs::remove(folder_ / "VX");
+  StartServer();
+  EXPECT_TRUE(Speak("heard  "));
+  EXPECT_EQ(Await(1), (std::vector<Message>{{0, 0, "heard"}}));
 }
 
 TEST_F(SpeechBindingTest, AServerKilledMidSessionLeavesTheBuiltinDriverSpeakingTheNextLines) {
