@@ -1,5 +1,6 @@
 #include "platform/desktop/dispatcher_engine.h"
 
+#include <fcntl.h>
 #include <libspeechd.h>
 #include <netdb.h>
 #include <poll.h>
@@ -46,8 +47,10 @@ int Scale(int value, int low, int middle, int high) {
   return (value - middle) * 100 / (high - middle);
 }
 
-// A socket that takes no longer than the bound for one reply or one command.
-void BoundWaits(int socket) {
+// The connection's socket: no wait on it longer than the bound for one reply or one command,
+// and not inherited by a program run in this one's place (the library opens it without).
+void PrepareSocket(int socket) {
+  fcntl(socket, F_SETFD, fcntl(socket, F_GETFD) | FD_CLOEXEC);
   timeval bound{};
   bound.tv_usec = std::chrono::duration_cast<std::chrono::microseconds>(kReplyTimeout).count();
   setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
@@ -203,7 +206,7 @@ class Connection {
     connection_ = spd_open2(kClientName, "main", nullptr, SPD_MODE_SINGLE, nullptr, 0, &error);
     std::free(error);
     if (!connection_) return false;
-    BoundWaits(connection_->socket);
+    PrepareSocket(connection_->socket);
     std::optional<std::string> language = Language();
     if (!language) return false;
     if (!language->starts_with("en")) spd_set_language(connection_, "en");

@@ -1,9 +1,11 @@
 #include "platform/desktop/dispatcher_engine.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -62,6 +64,23 @@ TEST_F(DispatcherEngineTest, EachUtteranceArrivesWholeAsOneMessageInOrder) {
   EXPECT_TRUE(engine.Connected());
   // The listener's own rate and pitch hold when the preferences keep the defaults.
   for (const Message& m : Received()) EXPECT_EQ(m.rate, 0) << m;
+}
+
+// QUILSET runs QUILMOR in its place: the connection must not live on in it unused.
+TEST_F(DispatcherEngineTest, TheConnectionIsNotInheritedByAProgramRunInThisOnesPlace) {
+  StartServer();
+  DispatcherEngine& engine = Engine();
+  engine.Say("connected");
+  Await(1);
+  int sockets = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    int fd = std::stoi(entry.path().filename().string());
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+    ++sockets;
+    EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << "socket " << fd << " is inherited";
+  }
+  EXPECT_GE(sockets, 1);
 }
 
 TEST_F(DispatcherEngineTest, TextsStartingWithTheProtocolsEndMarkArriveAsText) {
