@@ -213,6 +213,10 @@ describe('whole sessions', () => {
     assert.ok(slower < speech.wordsPerMinute, `${speech.wordsPerMinute} then ${slower}`);
     await visit(page);
     assert.equal(await page.evaluate(() => window.quilmor.speech.wordsPerMinute), slower);
+    // The browser's voice is chosen by the page's address and kept too.
+    await visit(page, '?voice=A Voice');
+    await visit(page);
+    assert.equal(await page.evaluate(() => window.quilmor.speech.voice), 'A Voice');
     assert.deepEqual(page.errors, []);
   });
 });
