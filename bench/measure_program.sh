@@ -127,12 +127,13 @@ close_and_time() {  # TITLE
 }
 
 # Speech runs beside the program: the menu has been heard once SDL's audio thread has come
-# and gone again (the driver lets its device go when speech has ended).
+# and gone again (the driver lets its device go when speech has ended). An older build that
+# keeps its device is measured after a wait long enough for the menu to have been spoken.
 audio_thread() { grep -qs '^SDLAudio' /proc/"$1"/task/*/comm; }
 no_audio_thread() { ! audio_thread "$1"; }
 speech_ended() {  # PID
   wait_until 10 audio_thread "$1" || die "the built-in voice never played"
-  wait_until 60 no_audio_thread "$1" || die "the built-in voice never let its audio device go"
+  wait_until 30 no_audio_thread "$1" || echo "measure_program: the built-in voice kept its audio device" >&2
 }
 run_at() {  # VARIABLE=VALUE... PROGRAM [ARGUMENTS...]: in the background, pid set
   env "$@" >out 2>err &
