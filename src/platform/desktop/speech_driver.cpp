@@ -126,7 +126,10 @@ bool BuiltinSynthesizer::Start() {
   Lock lock(mutex_);
   if (!OpenDevice(lock)) return false;
   state_ = State::Running;
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] {
+    Run();
+    SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) for threads it did not make
+  });
   return true;
 }
 
