@@ -25,9 +25,8 @@ bool SettingsStored() {
 bool RunQuilset() {
   BiosDataArea bios;
   {
-    std::unique_ptr<Quilset> q;
-    std::unique_ptr<Platform> platform = MakeWebPlatform("QUILSET", [&q] { return q && q->setupVoice == 1; });
-    q = std::make_unique<Quilset>(*platform);
+    std::unique_ptr<Platform> platform = MakeWebPlatform("QUILSET");
+    auto q = std::make_unique<Quilset>(*platform);
     RunSetup(*q);
     bios = platform->bios;
   }
@@ -37,9 +36,8 @@ bool RunQuilset() {
 }
 
 void RunQuilmor() {
-  std::unique_ptr<Quilmor> q;
-  std::unique_ptr<Platform> platform = MakeWebPlatform("QUILMOR", [&q] { return q && q->settings.voiceOn == 1; });
-  q = std::make_unique<Quilmor>(*platform);
+  std::unique_ptr<Platform> platform = MakeWebPlatform("QUILMOR");
+  auto q = std::make_unique<Quilmor>(*platform);
   StartUp(*q);
   RunSteps(*q, {MainMenu});
 }

@@ -158,6 +158,22 @@ TEST_F(Listening, CtrlLeftResendsThePageToAFifoByteForByte) {
   EXPECT_EQ(h.platform.vx.Trace(), "silence");
 }
 
+// A backend that shows every utterance (the browser's record of them) watches them at the
+// listener: the pages' own, those said again and the rate's words, each as VX received it.
+TEST_F(Listening, AWatchSeesEveryUtteranceAsVxReceivesItTheListenersOwnAmongThem) {
+  Harness h;
+  Utterances watched;
+  h.platform.listener().WatchUtterances([&watched](std::string_view u) { watched.emplace_back(u); });
+  h.platform.Type("1");
+  h.platform.PressListenerKey(ListenerKey::SayPageAgain);
+  h.platform.PressListenerKey(ListenerKey::Slower);
+  RunFromTheMenu(h);
+  const Utterances spoken = h.Spoken();
+  EXPECT_EQ(watched, spoken);
+  ASSERT_GT(spoken.size(), kMenu.size() + 1);
+  EXPECT_EQ(spoken.back(), "slower \r\n");
+}
+
 TEST_F(Listening, WithVoiceOffTheListenerKeysSayNothing) {
   Harness h;
   for (ListenerKey key : {ListenerKey::SayPageAgain, ListenerKey::Faster, ListenerKey::Ctrl})

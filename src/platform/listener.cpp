@@ -52,6 +52,7 @@ void Listener::Recorder::Close(int handle) {
   handle_ = -1;
   if (utterance_.empty()) return;  // the create of an utterance writes nothing
   sent = true;
+  if (watch) watch(utterance_);
   if (recording && page.size() < kPageUtterances) page.push_back(std::move(utterance_));
   utterance_.clear();
 }

@@ -5,6 +5,7 @@
 // VX since the page began is recorded.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ class Listener {
   // the speech of the pages they pass.
   void KeyRead() { Silence(); }
 
+  // Calls `watch` with each utterance as VX received it (CR LF included), those the
+  // listener sends itself among them, as it is sent.
+  void WatchUtterances(std::function<void(std::string_view)> watch) { recorder_.watch = std::move(watch); }
+
   int rate() const { return rate_; }
   // The utterances of the current page, each as VX received it (CR LF included).
   const std::vector<std::string>& page() const { return recorder_.page; }
@@ -66,6 +71,7 @@ class Listener {
     std::vector<std::string> page;
     bool recording = true;
     bool sent = false;  // something reached VX since the last silence
+    std::function<void(std::string_view)> watch;
 
    private:
     Files& files_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -259,6 +260,12 @@ PreferencesReading ReadSpeechPreferences(const std::string& path) {
                                (tooLarge ? std::string("larger than a preferences file") : ErrorText(error)) + ")");
   }
   return reading;
+}
+
+SpeechPreferences LoadSpeechPreferences(const std::string& path) {
+  PreferencesReading reading = ReadSpeechPreferences(path);
+  for (const std::string& warning : reading.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+  return reading.preferences;
 }
 
 std::vector<std::string> SaveSpeechRate(const std::string& path, int rate) {

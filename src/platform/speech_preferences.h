@@ -37,6 +37,9 @@ PreferencesReading ParseSpeechPreferences(std::string_view text, std::string_vie
 // Reads the file at `path`: a missing file (or an empty path) gives the defaults silently.
 PreferencesReading ReadSpeechPreferences(const std::string& path);
 
+// The same, with what was ignored told on standard error: the preferences a backend starts with.
+SpeechPreferences LoadSpeechPreferences(const std::string& path);
+
 // Keeps `rate` in the file: replaces its "rate" line, or appends one, keeping every other
 // line; creates the folder when missing; writes a fresh file beside it and renames it over,
 // so a link at the path is replaced, never written through. Returns the warnings (empty when

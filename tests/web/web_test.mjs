@@ -169,25 +169,83 @@ describe('whole sessions', () => {
       assert.equal(differingDots(await canvasDots(page), wanted.dots), 0);
     });
   }
-  it('says the page again on Ctrl+Left and changes the rate on Ctrl+Up and Ctrl+Down, kept for the next visit', async () => {
+  // Each key pressed with Control held, then Control released.
+  async function withControl(...keys) {
+    await page.keyboard.down('Control');
+    for (const key of keys) await page.keyboard.press(key);
+    await page.keyboard.up('Control');
+  }
+  const silences = () => page.evaluate(() => window.quilmor.silences);
+  it('says the current page again from its first line on Ctrl+Left; Ctrl alone only silences', async () => {
+    await visit(page);
+    const menu = await utterancesUpTo(page, 7);
+    await withControl('ArrowLeft');
+    await expectUtterances(page, [...menu, ...menu]);
+    // The next page begins anew: Ctrl+Left says it alone, not the menu.
+    await type(page, '1');
+    const firstPage = expected('quilmor', '2', '2', '1', '0', '1').utterances.slice(menu.length);
+    await expectUtterances(page, [...menu, ...menu, ...firstPage]);
+    await withControl('ArrowLeft');
+    await expectUtterances(page, [...menu, ...menu, ...firstPage, ...firstPage]);
+    const text = await pageText(page);
+    const before = await silences();
+    await withControl();
+    assert.equal(await silences(), before + 1);
+    await page.keyboard.press('Shift'); // a modifier alone silences nothing
+    await expectUtterances(page, [...menu, ...menu, ...firstPage, ...firstPage]);
+    assert.equal(await silences(), before + 1);
+    assert.deepEqual(await pageText(page), text); // neither reached the program
+    assert.deepEqual(page.errors, []);
+  });
+  it('says "faster" and "slower" on Ctrl+Up and Ctrl+Down at the new rate, kept for the next visit', async () => {
     await visit(page);
     const menu = await utterancesUpTo(page, 7);
     const rate = await page.evaluate(() => window.quilmor.speech.wordsPerMinute);
-    await page.keyboard.down('Control');
-    await page.keyboard.press('ArrowLeft');
-    await page.keyboard.press('ArrowUp');
-    await page.keyboard.press('ArrowUp');
-    await page.keyboard.press('ArrowDown');
-    await page.keyboard.up('Control');
-    await expectUtterances(page, [...menu, ...menu]); // the rate keys reach no program
-    const faster = await page.evaluate(() => window.quilmor.speech.wordsPerMinute);
-    assert.ok(faster > rate && faster < rate * 1.25, `${rate} then ${faster}`);
+    await withControl('ArrowUp', 'ArrowUp', 'ArrowDown');
+    await expectUtterances(page, [...menu, 'faster ', 'faster ', 'slower ']); // the keys reach no program
+    const speech = await page.evaluate(() => window.quilmor.speech);
+    assert.ok(speech.wordsPerMinute > rate && speech.wordsPerMinute < rate * 1.25, `${rate} then ${speech.wordsPerMinute}`);
+    assert.equal(speech.rate, speech.wordsPerMinute / 175);
     await visit(page);
-    assert.equal(await page.evaluate(() => window.quilmor.speech.wordsPerMinute), faster);
+    assert.equal(await page.evaluate(() => window.quilmor.speech.wordsPerMinute), speech.wordsPerMinute);
+    await withControl('ArrowDown');
+    const slower = await page.evaluate(() => window.quilmor.speech.wordsPerMinute);
+    assert.ok(slower < speech.wordsPerMinute, `${speech.wordsPerMinute} then ${slower}`);
+    await visit(page);
+    assert.equal(await page.evaluate(() => window.quilmor.speech.wordsPerMinute), slower);
+    // The browser's voice is chosen by the page's address and kept too.
+    await visit(page, '?voice=A Voice');
+    await visit(page);
+    assert.equal(await page.evaluate(() => window.quilmor.speech.voice), 'A Voice');
+    assert.deepEqual(page.errors, []);
   });
 });
 
 describe('screen readers', () => {
+  it('QUILSET speaks its title page and voice question before the choice, the live region silent', async () => {
+    for (const voice of [1, 2]) {
+      const { context, page } = await visitor();
+      try {
+        await titleIs(page, 'QUILSET');
+        await expectUtterances(page, expected('quilset', '').utterances);
+        assert.deepEqual(await announced(page), []);
+        await type(page, '\r');
+        await expectUtterances(page, expected('quilset', '\r').utterances);
+        assert.deepEqual(await pageText(page), ['Select:', '1 for voice output', '2 for screen only']);
+        assert.deepEqual(await announced(page), []);
+        // After the choice: voice output speaks and keeps the live region silent; screen only
+        // says nothing more and announces each page.
+        await type(page, String(voice));
+        await page.waitForFunction(() => document.querySelector('#page-text').textContent.includes('Print Size'),
+                                   { timeout: 10000 });
+        await expectUtterances(page, expected('quilset', `\r${voice}`).utterances);
+        assert.deepEqual(await announced(page), voice === 1 ? [] : await pageText(page));
+        assert.deepEqual(await page.errors, []);
+      } finally {
+        await context.close();
+      }
+    }
+  });
   it('announces each new line through the live region with voice off', async () => {
     const { context, page } = await visitor();
     try {
@@ -200,7 +258,20 @@ describe('screen readers', () => {
       await page.waitForFunction(() => document.querySelector('#page-text').textContent.includes('an'), { timeout: 10000 });
       assert.deepEqual(await announced(page), ['Enter name of condition', 'then press return.']);
       assert.deepEqual(await pageText(page), ['?an', 'Enter name of condition', 'then press return.']);
-      assert.deepEqual(await page.evaluate(() => window.quilmor.vx), []);
+      // QUILSET's pages before the choice were heard; nothing after it, nor from QUILMOR
+      assert.deepEqual(await page.evaluate(() => window.quilmor.vx), expected('quilset', setupKeys(2, 2)).utterances);
+      // The second row's prompt is a new page, though it shares lines with the first's.
+      await visit(page);
+      await type(page, '#10 20');
+      await page.waitForFunction(() => document.querySelector('#page-text').textContent.includes('?10 20'),
+                                 { timeout: 10000 });
+      const firstRow = await announced(page);
+      await type(page, '\r');
+      await page.waitForFunction(() => !document.querySelector('#page-text').textContent.includes('10 20'),
+                                 { timeout: 10000 });
+      const secondRow = (await pageText(page)).filter((line) => !line.startsWith('?'));
+      assert.notDeepEqual(secondRow, firstRow);
+      assert.deepEqual(await announced(page), secondRow);
     } finally {
       await context.close();
     }
@@ -216,7 +287,6 @@ describe('screen readers', () => {
                                  { timeout: 10000 });
       assert.deepEqual(await pageText(page), ['?', 'Enter name of condition', 'then press return.']);
       assert.deepEqual(await page.$$eval('#announcements p', (ps) => ps.length), 0);
-      // only QUILSET's first two pages, before voice output was chosen, were announced
     } finally {
       await context.close();
     }

@@ -80,6 +80,7 @@ class TestPlatform : public Platform {
 
   // The listener's state: the rate and the current page's utterances.
   const Listener& listener() const { return *listener_; }
+  Listener& listener() { return *listener_; }
 
   // The temporary folder that stands for the current directory.
   const std::string& folder() const { return folder_; }

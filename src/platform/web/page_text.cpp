@@ -260,9 +260,3 @@ std::vector<PageLine> ReadPageLines(const Canvas& canvas) {
   }
   return JoinPieces(std::move(lines));
 }
-
-bool IsNewPage(const std::vector<PageLine>& before, const std::vector<PageLine>& now) {
-  for (const PageLine& line : before)
-    if (!line.console && std::find(now.begin(), now.end(), line) == now.end()) return true;
-  return false;
-}

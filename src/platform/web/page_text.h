@@ -22,7 +22,3 @@ struct PageLine {
 // different scales (capitals larger than the small letters) are joined into one line. Dots that belong to no glyph
 // are passed over; the work done on a page of such dots is bounded.
 std::vector<PageLine> ReadPageLines(const Canvas& canvas);
-
-// Whether `now` shows a different page than `before`: a line of the page font (not the
-// console's echo, which changes as the visitor types) has gone.
-bool IsNewPage(const std::vector<PageLine>& before, const std::vector<PageLine>& now);

@@ -86,25 +86,6 @@ TEST(PageText, ReadsTheSetupPagesAtTheirOwnScalesAndOverlappingLines) {
   }
 }
 
-std::vector<PageLine> LinesAfter(const std::string& settings, std::string_view keys) {
-  Harness h;
-  h.Start(settings);
-  h.platform.Type(keys);
-  h.Run();
-  return ReadPageLines(h.platform.canvas);
-}
-
-TEST(PageText, TellsANewPageFromTypingOnTheSamePage) {
-  const std::vector<PageLine> typedOne = LinesAfter(kMedium.Settings(), "!a");
-  const std::vector<PageLine> typedTwo = LinesAfter(kMedium.Settings(), "!an");
-  ASSERT_NE(typedOne, typedTwo);  // the echo differs
-  EXPECT_FALSE(IsNewPage(typedOne, typedTwo));
-  EXPECT_TRUE(IsNewPage(typedTwo, LinesAfter(kMedium.Settings(), "")));
-  EXPECT_TRUE(IsNewPage(LinesAfter(kMedium.Settings(), "#"), LinesAfter(kMedium.Settings(), "#10 20\r")));  // the two row prompts
-  EXPECT_TRUE(IsNewPage(typedTwo, {}));
-  EXPECT_FALSE(IsNewPage({}, typedTwo));
-}
-
 TEST(PageText, PassesOverDotsThatAreNoGlyphs) {
   Canvas canvas;
   std::mt19937 random(17);

@@ -4,9 +4,9 @@ Module.quilmorPage = (function () {
   'use strict';
   const kCanvasBytes = 640 * 350 * 4;
   const kDefaultWordsPerMinute = 175; // the rate a synthesizer speaks at its rate 1
-  const kSlowest = 80;
-  const kFastest = 450;
-  const kPreferences = 'quilmor.speech';
+  const kLowestRate = 0.1; // SpeechSynthesisUtterance.rate's range
+  const kHighestRate = 10;
+  const kVoicePreference = 'quilmor.voice';
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
@@ -19,33 +19,49 @@ Module.quilmorPage = (function () {
   const quilmor = (window.quilmor = window.quilmor || {});
   quilmor.vx = []; // every utterance as it reaches VX, decoded, without its CR LF
   quilmor.vxAt = []; // when each was sent, in milliseconds from the page's start (performance.now)
+  quilmor.silences = 0; // how often speech was silenced
 
   // --- the listener's preferences, kept in the browser's storage ----------------------------
-  function loadPreferences() {
-    const preferences = { wordsPerMinute: kDefaultWordsPerMinute, voice: '', pitch: 1 };
+  // The program reads and updates its speech preferences file (rate, pitch); its text is kept
+  // in localStorage between visits. Storage may be refused: they then last as long as the page.
+  const kPreferencesText = 'quilmor.speech.conf';
+  function loadPreferences(path) {
     try {
-      const stored = JSON.parse(localStorage.getItem(kPreferences) || '{}');
-      if (Number.isFinite(stored.wordsPerMinute))
-        preferences.wordsPerMinute = Math.min(kFastest, Math.max(kSlowest, Math.round(stored.wordsPerMinute)));
-      if (typeof stored.voice === 'string') preferences.voice = stored.voice;
-      if (Number.isFinite(stored.pitch)) preferences.pitch = Math.min(2, Math.max(0, stored.pitch));
+      const text = localStorage.getItem(kPreferencesText);
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      if (text !== null) FS.writeFile(path, text);
     } catch (error) {
-      console.warn('quilmor: speech preferences ignored', error);
-    }
-    const asked = new URLSearchParams(location.search).get('voice');
-    if (asked !== null) preferences.voice = asked;
-    return preferences;
-  }
-  const preferences = loadPreferences();
-  function savePreferences() {
-    try {
-      localStorage.setItem(kPreferences, JSON.stringify(preferences));
-    } catch (error) {
-      // storage may be refused; the preferences then last as long as the page
+      console.warn('quilmor: speech preferences not read from the browser storage', error);
     }
   }
-  savePreferences();
-  quilmor.speech = preferences;
+  function keepPreferences(path) {
+    try {
+      localStorage.setItem(kPreferencesText, FS.readFile(path, { encoding: 'utf8' }));
+    } catch (error) {
+      console.warn('quilmor: speech preferences not kept in the browser storage', error);
+    }
+  }
+
+  // The voice is the browser's own: its name (?voice=NAME) is kept in localStorage, because the
+  // browsers' voice names are no names the preferences file takes.
+  function chosenVoiceName() {
+    let name = '';
+    try {
+      name = localStorage.getItem(kVoicePreference) || '';
+      const asked = new URLSearchParams(location.search).get('voice');
+      if (asked !== null) {
+        name = asked;
+        localStorage.setItem(kVoicePreference, name);
+      }
+    } catch (error) {
+      // storage may be refused; the choice then lasts as long as the page
+    }
+    return name;
+  }
+  // What the utterances are spoken with: the rate and pitch come from the program's speech
+  // preferences (words a minute, 0 to 99), the voice from the page.
+  const speech = (quilmor.speech = { wordsPerMinute: kDefaultWordsPerMinute, rate: 1, pitch: 1,
+                                     voice: chosenVoiceName() });
 
   // --- speech ---------------------------------------------------------------------------------
   const synthesis = 'speechSynthesis' in window ? window.speechSynthesis : null;
@@ -53,12 +69,13 @@ Module.quilmorPage = (function () {
   function chosenVoice() {
     const voices = synthesis ? synthesis.getVoices() : [];
     return (
-      voices.find((v) => v.name === preferences.voice) ||
+      voices.find((v) => v.name === speech.voice) ||
       voices.find((v) => v.default && v.lang.startsWith('en')) ||
       voices.find((v) => v.lang.startsWith('en')) ||
       null
     );
   }
+  // Queues the text after what is being said.
   function say(text) {
     if (!synthesis || text.trim() === '') return;
     try {
@@ -66,14 +83,16 @@ Module.quilmorPage = (function () {
       const voice = chosenVoice();
       if (voice) utterance.voice = voice;
       utterance.lang = voice ? voice.lang : 'en-US';
-      utterance.rate = preferences.wordsPerMinute / kDefaultWordsPerMinute;
-      utterance.pitch = preferences.pitch;
+      utterance.rate = speech.rate;
+      utterance.pitch = speech.pitch;
       synthesis.speak(utterance);
     } catch (error) {
       // a browser without a voice speaks nothing; the program goes on
     }
   }
+  // Stops what is being said and drops the queue.
   function silence() {
+    ++quilmor.silences;
     if (synthesis) synthesis.cancel();
   }
 
@@ -103,9 +122,13 @@ Module.quilmorPage = (function () {
   }
   window.addEventListener('keydown', (event) => {
     if (event.isComposing || !Module.calledRun) return;
-    const used = Module.ccall('quil_key_down', 'number', ['string', 'string', 'number'],
-                              [event.key, event.code, modifiers(event)]);
+    const used = Module.ccall('quil_key_down', 'number', ['string', 'string', 'number', 'number'],
+                              [event.key, event.code, modifiers(event), event.repeat ? 1 : 0]);
     if (used) event.preventDefault();
+  });
+  window.addEventListener('keyup', (event) => {
+    if (Module.calledRun && (event.code === 'ControlLeft' || event.code === 'ControlRight'))
+      Module.ccall('quil_ctrl_up', null, [], []);
   });
   document.addEventListener('pointerdown', () => canvas.focus());
   canvas.focus();
@@ -130,20 +153,23 @@ Module.quilmorPage = (function () {
       for (const line of announced.split('\n').filter((l) => l !== ''))
         liveRegion.append(Object.assign(document.createElement('p'), { textContent: line }));
     },
-    utterance(received, spoken) {
+    utterance(received) {
       quilmor.vx.push(received);
       quilmor.vxAt.push(performance.now());
-      say(spoken);
     },
+    say,
     silence,
-    rate: () => preferences.wordsPerMinute,
-    // A new rate in words a minute, said at once at that rate.
-    setRate(rate, faster) {
-      preferences.wordsPerMinute = rate;
-      savePreferences();
-      silence();
-      say(faster ? 'faster' : 'slower');
+    // Words a minute: a synthesizer's rate 1 is about 175 of them.
+    setRate(wordsPerMinute) {
+      speech.wordsPerMinute = wordsPerMinute;
+      speech.rate = Math.min(kHighestRate, Math.max(kLowestRate, wordsPerMinute / kDefaultWordsPerMinute));
     },
+    // The preferences' pitch, 0 to 99 with 50 the voice's own, as the API's 0 to 2 with 1 its own.
+    setPitch(pitch) {
+      speech.pitch = Math.min(2, Math.max(0, pitch / 50));
+    },
+    loadPreferences,
+    keepPreferences,
     toggleFullScreen() {
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
       else document.documentElement.requestFullscreen().catch(() => {});

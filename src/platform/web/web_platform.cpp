@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "platform/desktop/keyboard.h"
+#include "platform/listener.h"
 #include "platform/pc_charset.h"
 #include "platform/posix_files.h"
 #include "platform/speech_preferences.h"
-#include "platform/speech_wording.h"
+#include "platform/synthesizer.h"
+#include "platform/synthesizer_device.h"
 #include "platform/web/page_text.h"
 
 // The page's side of each service is in web_page.js, reached through Module.quilmorPage.
@@ -24,12 +26,13 @@ EM_JS(void, JsSetTitle, (const char* title), { Module.quilmorPage.setTitle(UTF8T
 EM_JS(void, JsShowText, (const char* lines, const char* announced, int newPage), {
   Module.quilmorPage.showText(UTF8ToString(lines), UTF8ToString(announced), newPage != 0);
 });
-EM_JS(void, JsUtterance, (const char* received, const char* spoken), {
-  Module.quilmorPage.utterance(UTF8ToString(received), UTF8ToString(spoken));
-});
+EM_JS(void, JsUtterance, (const char* received), { Module.quilmorPage.utterance(UTF8ToString(received)); });
+EM_JS(void, JsSay, (const char* text), { Module.quilmorPage.say(UTF8ToString(text)); });
 EM_JS(void, JsSilence, (), { Module.quilmorPage.silence(); });
-EM_JS(int, JsRate, (), { return Module.quilmorPage.rate(); });
-EM_JS(void, JsSetRate, (int rate, int faster), { Module.quilmorPage.setRate(rate, faster != 0); });
+EM_JS(void, JsSetRate, (int wordsPerMinute), { Module.quilmorPage.setRate(wordsPerMinute); });
+EM_JS(void, JsSetPitch, (int pitch), { Module.quilmorPage.setPitch(pitch); });
+EM_JS(void, JsLoadPreferences, (const char* path), { Module.quilmorPage.loadPreferences(UTF8ToString(path)); });
+EM_JS(void, JsKeepPreferences, (const char* path), { Module.quilmorPage.keepPreferences(UTF8ToString(path)); });
 EM_JS(void, JsToggleFullScreen, (), { Module.quilmorPage.toggleFullScreen(); });
 EM_JS(void, JsKeyTaken, (), { Module.quilmorPage.wake(); });
 EM_JS(int, JsSetupAsked, (), { return new URLSearchParams(location.search).has('setup') ? 1 : 0; });
@@ -62,67 +65,34 @@ namespace {
 class WebPlatform;
 WebPlatform* keyboardOwner = nullptr;  // the platform the page's key presses go to
 
-constexpr std::size_t kUtteranceLimit = 16384;  // bytes kept of one utterance
-
 // The modifier bits the page sends with a key press.
 enum PageModifier { kShift = 1, kCtrl = 2, kLeftAlt = 4, kAltGr = 8, kMeta = 16, kNumLock = 32 };
 
-// The speech device VX: collects one utterance from the create on and sends it in the last
-// open, to the page's record of utterances and, unless it is a block's silent end, to the
-// browser's speech synthesis in the listener wording.
-class WebSpeech : public CharDevice {
+// The listener's speech preferences: a file in memory, filled from the browser's local
+// storage as the page loads and copied back there when a rate key changes it. (In the stored
+// folder, its sync would suspend the program from inside a key press.)
+constexpr const char* kPreferencesPath = "/preferences/speech.conf";
+
+// The browser's speech synthesis (the Web Speech API) at VX's second rule. A browser without
+// speech or voices says nothing, and nothing fails.
+class WebSynthesizer final : public Synthesizer {
  public:
-  explicit WebSpeech(const Canvas& canvas) : canvas_(canvas) {}
-
-  bool Open(OpenMode mode) override {
-    if (mode == OpenMode::Write) {
-      utterance_.clear();
-      NotePage();
-    } else if (mode == OpenMode::Read) {
-      pageUtterances_.push_back(utterance_);
-      Send(utterance_);
-      utterance_.clear();
-    }
-    return true;
+  explicit WebSynthesizer(const SpeechPreferences& preferences) {
+    JsSetRate(preferences.rate);
+    JsSetPitch(preferences.pitch);
   }
-  int Write(const void* buffer, int count) override {
-    if (!buffer || count < 0) return -1;
-    const std::size_t room = kUtteranceLimit - std::min(kUtteranceLimit, utterance_.size());
-    utterance_.append(static_cast<const char*>(buffer), std::min(room, static_cast<std::size_t>(count)));
-    return count;
-  }
-  void Close() override {}
-
-  // Says the current page again from its first utterance.
-  void RepeatPage() {
-    JsSilence();
-    for (const std::string& received : pageUtterances_) Send(received);
-  }
-
- private:
-  static void Send(std::string_view received) {
-    std::string_view line = received;
-    if (line.ends_with("\r\n")) line.remove_suffix(2);
-    const std::string spoken = IsBlockEnd(received) ? std::string() : PcToUtf8(SpokenWording(received));
-    JsUtterance(PcToUtf8(line).c_str(), spoken.c_str());
-  }
-
-  // A dot lit when the last utterance began that is dark now: the page was cleared, and its
-  // utterances begin anew.
-  void NotePage() {
-    for (std::size_t i = 0; i < lit_.size(); ++i)
-      if (lit_[i] && canvas_.dots[i] == 0) {
-        pageUtterances_.clear();
-        break;
-      }
-    lit_ = canvas_.dots;
-  }
-
-  const Canvas& canvas_;
-  std::string utterance_;
-  std::vector<std::string> pageUtterances_;
-  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> lit_{};
+  bool Start() override { return true; }
+  void Say(std::string text) override { JsSay(text.c_str()); }
+  void EndBlock() override {}  // the browser lets its audio go by itself
+  void Silence() override { JsSilence(); }
+  void SetRate(int wordsPerMinute) override { JsSetRate(wordsPerMinute); }
 };
+
+// Each utterance as VX received it goes to the page's record: decoded, without its CR LF.
+void RecordUtterance(std::string_view received) {
+  if (received.ends_with("\r\n")) received.remove_suffix(2);
+  JsUtterance(PcToUtf8(received).c_str());
+}
 
 // The SDL key code the desktop table knows a key by: the keys without a character by their
 // place on the keyboard, letters by the character of the visitor's layout, the other keys
@@ -148,7 +118,9 @@ int SdlKeycode(std::string_view key, std::string_view code) {
       {"Numpad9", SDLK_KP_9},      {"NumpadDecimal", SDLK_KP_PERIOD}, {"ControlLeft", SDLK_LCTRL},
       {"ControlRight", SDLK_RCTRL}, {"Space", SDLK_SPACE},         {"Minus", SDLK_MINUS},
       {"Equal", SDLK_EQUALS},      {"BracketLeft", SDLK_LEFTBRACKET}, {"BracketRight", SDLK_RIGHTBRACKET},
-      {"Backslash", SDLK_BACKSLASH},
+      {"Backslash", SDLK_BACKSLASH}, {"ShiftLeft", SDLK_LSHIFT},    {"ShiftRight", SDLK_RSHIFT},
+      {"AltLeft", SDLK_LALT},      {"AltRight", SDLK_RALT},        {"CapsLock", SDLK_CAPSLOCK},
+      {"NumLock", SDLK_NUMLOCKCLEAR}, {"ScrollLock", SDLK_SCROLLLOCK},
   };
   for (const Named& named : kNamed)
     if (named.code == code) return named.keycode;
@@ -172,8 +144,13 @@ int SdlModifiers(int page) {
 
 class WebPlatform : public Platform {
  public:
-  WebPlatform(const char* title, std::function<bool()> speaksItself)
-      : speaksItself_(std::move(speaksItself)), speech_(canvas), files_(kWebFolder, &speech_) {
+  explicit WebPlatform(const char* title)
+      : preferences_(LoadSpeechPreferences(kPreferencesPath)),
+        synthesizer_(preferences_),
+        device_(synthesizer_),
+        files_(kWebFolder, &device_),
+        listener_(files_, &synthesizer_, kPreferencesPath, preferences_.rate) {
+    listener_.WatchUtterances(RecordUtterance);
     JsSetTitle(title);
     keyboardOwner = this;
   }
@@ -185,6 +162,7 @@ class WebPlatform : public Platform {
     if (keys_.empty()) return -1;
     const int b = keys_.front();
     keys_.pop_front();
+    listener_.KeyRead();
     return b;
   }
   void WaitForInput() override {
@@ -196,29 +174,38 @@ class WebPlatform : public Platform {
     JsSleep(std::max(milliseconds, 0));
   }
   void Present() override;
-  Files& files() override { return files_; }
+  Files& files() override { return listener_.files(); }
 
   // A key press on the page; true when the program or the platform used it, so that the
   // browser's own action for it is suppressed.
-  bool KeyDown(std::string_view key, std::string_view code, int pageModifiers);
+  bool KeyDown(std::string_view key, std::string_view code, int pageModifiers, bool repeat);
+  void CtrlUp() { listener_.CtrlUp(); }
+
+ protected:
+  void PageStarted() override {
+    listener_.StartPage();
+    pageStarted_ = true;
+  }
 
  private:
   void ShowPage();
   void Deliver(const std::vector<std::uint8_t>& codes) {
     if (codes.empty()) return;
-    JsSilence();  // any key cuts speech short, then reaches the program
     keys_.insert(keys_.end(), codes.begin(), codes.end());
     JsKeyTaken();
   }
 
-  std::function<bool()> speaksItself_;
-  WebSpeech speech_;
+  SpeechPreferences preferences_;  // as the page began; the listener keeps the rate since
+  WebSynthesizer synthesizer_;
+  SynthesizerDevice device_;
   PosixFiles files_;
+  Listener listener_;  // what the program's files are reached through
   std::deque<std::uint8_t> keys_;
   bool shownOnce_ = false;
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the canvas last presented
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight * 4> rgba_{};
   bool readOnce_ = false;
+  bool pageStarted_ = false;  // a page began since the canvas was last read as text
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> read_{};  // the canvas last read as text
   std::vector<PageLine> lines_;
 };
@@ -242,9 +229,9 @@ void WebPlatform::Present() {
 // echo is left to the visitor's screen reader, which says what is typed.
 void WebPlatform::ShowPage() {
   Present();
-  if (readOnce_ && read_ == canvas.dots) return;
+  if (readOnce_ && !pageStarted_ && read_ == canvas.dots) return;
+  const bool newPage = !readOnce_ || pageStarted_;
   std::vector<PageLine> lines = ReadPageLines(canvas);
-  const bool newPage = !readOnce_ || IsNewPage(lines_, lines);
   std::string all, announced;
   for (const PageLine& line : lines) {
     const std::string text = PcToUtf8(line.text);
@@ -252,34 +239,29 @@ void WebPlatform::ShowPage() {
     const bool seen = !newPage && std::find(lines_.begin(), lines_.end(), line) != lines_.end();
     if (!line.console && !seen) announced += text + '\n';
   }
-  if (speaksItself_ && speaksItself_()) announced.clear();
+  // A page that speaks itself is not announced as well, so nothing is said twice.
+  if (!listener_.page().empty()) announced.clear();
   JsShowText(all.c_str(), announced.c_str(), newPage);
   lines_ = std::move(lines);
   read_ = canvas.dots;
   readOnce_ = true;
+  pageStarted_ = false;
 }
 
-bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageModifiers) {
+bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageModifiers, bool repeat) {
   if (pageModifiers & kMeta) return false;  // the system's and the browser's own shortcuts
-  const int keycode = SdlKeycode(key, code);
-  const bool ctrl = pageModifiers & kCtrl, shift = pageModifiers & kShift, alt = pageModifiers & (kLeftAlt | kAltGr);
-  // The listener's keys, before the program sees any key.
-  if (keycode == SDLK_LCTRL || keycode == SDLK_RCTRL) {
-    JsSilence();
-    return false;
-  }
-  if (ctrl && !shift && !alt) {
-    switch (keycode) {
-      case SDLK_LEFT: speech_.RepeatPage(); return true;
-      case SDLK_UP: JsSetRate(NextRate(JsRate(), true), true); return true;
-      case SDLK_DOWN: JsSetRate(NextRate(JsRate(), false), false); return true;
-      default: break;
-    }
-  }
-  const KeyPress press = TranslateKeyDown(keycode, SdlModifiers(pageModifiers));
-  if (press.kind == KeyPress::ToggleFullScreen) {
-    JsToggleFullScreen();
-    return true;
+  const KeyPress press = TranslateKeyDown(SdlKeycode(key, code), SdlModifiers(pageModifiers));
+  // The listener hears of every key before the program sees it; a held key of its own acts once.
+  if (!(repeat && press.kind == KeyPress::Listener)) listener_.KeyDown(press.role);
+  switch (press.kind) {
+    case KeyPress::ToggleFullScreen:
+      if (!repeat) JsToggleFullScreen();
+      return true;
+    case KeyPress::Listener:
+      // The rate keys may have changed the preferences file: keep it in the browser's storage.
+      if (press.role != ListenerKey::SayPageAgain && !repeat) JsKeepPreferences(kPreferencesPath);
+      return true;
+    default: break;
   }
   std::vector<std::uint8_t> codes = press.codes;
   if (press.kind == KeyPress::Text) {
@@ -293,15 +275,20 @@ bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageM
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE int quil_key_down(const char* key, const char* code, int modifiers) {
-  return keyboardOwner && keyboardOwner->KeyDown(key, code, modifiers) ? 1 : 0;
+extern "C" EMSCRIPTEN_KEEPALIVE int quil_key_down(const char* key, const char* code, int modifiers, int repeat) {
+  return keyboardOwner && keyboardOwner->KeyDown(key, code, modifiers, repeat != 0) ? 1 : 0;
 }
 
-bool LoadWebFolder() { return JsLoadFolder(kWebFolder) != 0; }
+extern "C" EMSCRIPTEN_KEEPALIVE void quil_ctrl_up() {
+  if (keyboardOwner) keyboardOwner->CtrlUp();
+}
+
+bool LoadWebFolder() {
+  JsLoadPreferences(kPreferencesPath);
+  return JsLoadFolder(kWebFolder) != 0;
+}
 bool StoreWebFolder() { return JsStoreFolder() != 0; }
 bool SetupAsked() { return JsSetupAsked() != 0; }
 void ShowProgramEnd() { JsShowProgramEnd(); }
 
-std::unique_ptr<Platform> MakeWebPlatform(const char* title, std::function<bool()> speaksItself) {
-  return std::make_unique<WebPlatform>(title, std::move(speaksItself));
-}
+std::unique_ptr<Platform> MakeWebPlatform(const char* title) { return std::make_unique<WebPlatform>(title); }

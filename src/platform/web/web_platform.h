@@ -3,7 +3,6 @@
 // text kept in the document for the visitor's screen reader.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "platform/platform.h"
@@ -12,7 +11,7 @@
 inline constexpr const char* kWebFolder = "/quilmor";
 
 // Mounts the stored folder and fills it from the browser's storage; puts the default
-// pronunciation dictionary in it. False when the storage cannot be read (the folder is then
+// pronunciation dictionary in it, and the listener's speech preferences beside it. False when the storage cannot be read (the folder is then
 // empty and lasts only as long as the page).
 bool LoadWebFolder();
 // Writes the folder back to the browser's storage; returns once it is written.
@@ -22,7 +21,6 @@ bool SetupAsked();
 // The page shows that the program has ended.
 void ShowProgramEnd();
 
-// Takes the page's canvas and keyboard for the program titled `title`. `speaksItself` tells
-// whether the program speaks with its own voice now (voice output chosen): then the page's
-// live region stays silent, so nothing is said twice.
-std::unique_ptr<Platform> MakeWebPlatform(const char* title, std::function<bool()> speaksItself);
+// Takes the page's canvas and keyboard for the program titled `title`. The page's live region
+// announces the lines of a page that does not speak itself.
+std::unique_ptr<Platform> MakeWebPlatform(const char* title);
