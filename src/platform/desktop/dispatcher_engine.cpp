@@ -133,6 +133,7 @@ struct DispatcherEngine::Shared {
   std::deque<Command> commands;
   bool usable = false;      // opened or being opened, and not known to be lost
   bool openFailed = false;  // the last open failed: lines go elsewhere until one succeeds
+  bool started = false;  // the connection's thread runs, from the first utterance on
   bool quit = false;
   bool finished = false;
   std::optional<Clock::time_point> busySince;  // a call to the server under way
@@ -275,11 +276,11 @@ void Serve(std::shared_ptr<Shared> shared) {
 DispatcherEngine::DispatcherEngine(const SpeechPreferences& preferences) : shared_(std::make_shared<Shared>()) {
   if (preferences.rate != kDefaultRate) shared_->rate = DispatcherRate(preferences.rate);
   if (preferences.pitch != kDefaultPitch) shared_->pitch = DispatcherPitch(preferences.pitch);
-  std::thread(Serve, shared_).detach();
 }
 
 DispatcherEngine::~DispatcherEngine() {
   std::unique_lock lock(shared_->mutex);
+  if (!shared_->started) return;
   shared_->quit = true;
   shared_->commands.clear();
   shared_->wake.notify_one();
@@ -300,7 +301,8 @@ bool DispatcherEngine::Say(std::string_view text) {
     if (!DispatcherListening()) return false;
     lock.lock();
     if (!shared_->usable) {
-      shared_->usable = true;
+      if (!shared_->started) std::thread(Serve, shared_).detach();
+      shared_->started = shared_->usable = true;
       shared_->Push({.kind = Command::Open, .rate = shared_->rate, .pitch = shared_->pitch});
       if (shared_->openFailed) return false;
     }

@@ -20,9 +20,10 @@ int DispatcherPitch(int pitch);
 // waiting for it to be answered, and a server that is not running is never started.
 bool DispatcherListening();
 
-// One connection to the server, opened on the first utterance. Every call returns at once:
-// the connection is served by a thread of its own, whose every wait for the server is bounded,
-// so a server that stops answering or goes away never holds the program.
+// One connection to the server, opened on the first utterance to a listening server. Every
+// call returns at once: the connection is served by a thread of its own, started then, whose
+// every wait for the server is bounded, so a server that stops answering or goes away never
+// holds the program.
 class DispatcherEngine {
  public:
   // Sets the connection's rate and pitch from the preferences where they differ from the

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -172,7 +173,13 @@ TEST_F(DispatcherEngineTest, TheMessagesAreInEnglish) {
   EXPECT_EQ(Await(1).front(), (Message{0, 0, "point three eight", "en"}));
 }
 
+// The threads of this process.
+size_t Threads() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
 TEST_F(DispatcherEngineTest, WithoutAServerNothingIsStartedAndEveryCallReturnsAtOnce) {
+  const size_t threads = Threads();
   DispatcherEngine& engine = Engine();
   EXPECT_FALSE(DispatcherListening());
   EXPECT_LT(TimeOf([&] { EXPECT_FALSE(engine.Say("nobody")); }), kAtOnce);
@@ -185,6 +192,7 @@ TEST_F(DispatcherEngineTest, WithoutAServerNothingIsStartedAndEveryCallReturnsAt
   std::this_thread::sleep_for(milliseconds(300));
   EXPECT_FALSE(fs::exists(socket_)) << "a server was started";
   EXPECT_FALSE(fs::exists(folder_ / "run")) << "a server was started";
+  EXPECT_EQ(Threads(), threads) << "the engine runs a thread with no server to serve";
 }
 
 TEST_F(DispatcherEngineTest, ASocketLeftBehindOrAFileInItsPlaceIsNoServer) {
