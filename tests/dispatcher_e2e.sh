@@ -61,7 +61,7 @@ arrived "slower" 2
 slower=$(rate_of_last "slower")
 [ "$slower" -lt 0 ] || fail "after Ctrl+Down twice the server received the rate $slower"
 kept=$(sed -n 's/^rate = //p' "$rate_file" 2>/dev/null)
-[ -n "$kept" ] && [ "$kept" -lt 175 ] || fail "the rate kept is not below 175: $(cat "$rate_file" 2>&1)"
+if [ -z "$kept" ] || [ "$kept" -ge 175 ]; then fail "the rate kept is not below 175: $(cat "$rate_file" 2>&1)"; fi
 
 # --- the page said again, at the new rate -----------------------------------------------------
 press ctrl+Left

@@ -7,6 +7,7 @@
 # (LISTENER_WORDING, the program tests/listener_wording.cpp). The server is stopped by its
 # process id at the end, also after a failure.
 
+# shellcheck disable=SC2154,SC2034  # work, e2e_dir and glue belong to e2e_lib.sh
 # shellcheck source=tests/speech_server.sh
 source "$e2e_dir/speech_server.sh"
 : "${LISTENER_WORDING:?the listener wording program}"
