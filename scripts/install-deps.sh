@@ -9,15 +9,15 @@ if [ "${1:-}" = web ]; then
   command -v node > /dev/null || packages+=(nodejs)
   command -v npm > /dev/null || packages+=(npm)
 else
-packages=(
-  build-essential cmake pkg-config
-  libsdl2-dev libespeak-ng-dev espeak-ng-data espeak-ng libpng-dev
-  libspeechd-dev speech-dispatcher
-  googletest libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick libx11-dev clang
-  libclang-rt-14-dev llvm-14
-  debhelper dpkg-dev fakeroot lintian appstream man-db
-)
+  packages=(
+    build-essential cmake pkg-config
+    libsdl2-dev libespeak-ng-dev espeak-ng-data espeak-ng libpng-dev
+    libspeechd-dev speech-dispatcher
+    googletest libgtest-dev libbenchmark-dev
+    xvfb xauth xdotool imagemagick libx11-dev clang
+    libclang-rt-14-dev llvm-14
+    debhelper dpkg-dev fakeroot lintian appstream man-db
+  )
 fi
 
 missing=()
