@@ -59,9 +59,13 @@ void HandOverFrom(const BiosDataArea& bios, std::string_view programPath) {
   execv(path.c_str(), argv);
 }
 
-void HandOver(const BiosDataArea& bios) {
+std::optional<std::string> RunningProgram() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return;
-  HandOverFrom(bios, self.string());
+  if (error) return std::nullopt;
+  return self.string();
+}
+
+void HandOver(const BiosDataArea& bios) {
+  if (const std::optional<std::string> self = RunningProgram()) HandOverFrom(bios, *self);
 }

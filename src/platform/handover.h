@@ -26,5 +26,8 @@ std::string ProgramBeside(std::string_view programPath, std::string_view name);
 // nothing was started.
 void HandOverFrom(const BiosDataArea& bios, std::string_view programPath);
 
+// The path of the running program's own executable; none when it cannot be told.
+std::optional<std::string> RunningProgram();
+
 // HandOverFrom the running program's own executable.
 void HandOver(const BiosDataArea& bios);

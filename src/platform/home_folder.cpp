@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/handover.h"
+
 namespace {
 
 constexpr char kDictionary[] = "QUIL.DIC";
@@ -86,13 +88,6 @@ std::optional<std::string> CopyWhole(int from, const std::string& folder, const 
   unlink(temporary.c_str());
   if (!linked) return Failure("cannot copy the dictionary to", target, error);
   return std::nullopt;
-}
-
-std::optional<std::string> RunningProgram() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  return self.string();
 }
 
 // HOME, or the home folder of the user's account when HOME is not an absolute path.

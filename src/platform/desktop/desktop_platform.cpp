@@ -83,13 +83,6 @@ SDL_Window* OpenWindow(const char* title) {
   return window;
 }
 
-// The listener's speech preferences, with what was ignored told on standard error.
-SpeechPreferences ReadPreferences(const std::string& path) {
-  PreferencesReading reading = ReadSpeechPreferences(path);
-  for (const std::string& warning : reading.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-  return reading.preferences;
-}
-
 class DesktopPlatform : public Platform {
  public:
   explicit DesktopPlatform(const char* title);
@@ -148,7 +141,7 @@ DesktopPlatform::DesktopPlatform(const char* title) {
 // takes its keys.
 void DesktopPlatform::StartSpeech() {
   const std::string path = SpeechPreferencesPath();
-  const SpeechPreferences preferences = ReadPreferences(path);
+  const SpeechPreferences preferences = LoadSpeechPreferences(path);
   synthesizer_ = MakeSpeechBinding(preferences);
   speech_ = std::make_unique<SynthesizerDevice>(*synthesizer_);
   files_ = std::make_unique<PosixFiles>(".", speech_.get());
