@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/test/temporary_folder.h"
 #include "testing/harness.h"
 #include "testing/page_reader.h"
 #include "testing/screen.h"
@@ -31,9 +32,7 @@ class Listening : public testing::Test {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     if (old) oldConfigHome_ = old;
     hadConfigHome_ = old != nullptr;
-    std::string pattern = (fs::temp_directory_path() / "quil-listener-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    config_ = pattern;
+    config_ = MakeTemporaryFolder("quil-listener-");
     setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
   }
   void TearDown() override {

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/test/temporary_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -112,9 +114,7 @@ TEST(HandleArguments, NoArgumentsChangeNothing) {
 class HandleHome : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quil-args-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = MakeTemporaryFolder("quil-args-");
     previous = fs::current_path();
   }
   void TearDown() override {

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/test/temporary_folder.h"
+
 namespace {
 
 // A keyboard buffer holding these words from `head` on, round the ring.
@@ -105,9 +107,7 @@ TEST(ProgramBeside, TheSameFolder) {
 class HandOverRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quil-handover-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = MakeTemporaryFolder("quil-handover-");
     std::filesystem::create_directory(root / "bin");
     std::filesystem::create_directory(root / "work");
     std::ofstream(root / "bin" / "quilmor") << "#!/bin/sh\npwd > started\necho \"$#\" >> started\n";

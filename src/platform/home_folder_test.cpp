@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/test/temporary_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -80,9 +82,7 @@ std::set<std::string> Names(const fs::path& folder) {
 class PrepareHomeFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quil-home-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = MakeTemporaryFolder("quil-home-");
     std::ofstream(defaultDictionary(), std::ios::binary) << kDefault;
   }
   void TearDown() override { fs::remove_all(root); }

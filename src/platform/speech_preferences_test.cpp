@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/test/temporary_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,9 +19,7 @@ namespace fs = std::filesystem;
 class PreferencesFolder : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quil-prefs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = MakeTemporaryFolder("quil-prefs-");
     path = SpeechPreferencesPath(root.c_str(), nullptr);
   }
   void TearDown() override {

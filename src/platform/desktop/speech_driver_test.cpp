@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/synthesizer_device.h"
+#include "platform/test/temporary_folder.h"
 
 namespace {
 
@@ -81,9 +82,7 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 class SpeechDriverTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "speech_driver_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = MakeTemporaryFolder("speech_driver_");
     audioFile_ = folder_ / "audio.raw";
   }
   void TearDown() override {

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/test/temporary_folder.h"
+
 namespace speech_server_test {
 
 using Clock = std::chrono::steady_clock;
@@ -60,9 +62,7 @@ Clock::duration TimeOf(F&& f) {
 class SpeechServerTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "dispatcher_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = MakeTemporaryFolder("dispatcher_");
     socket_ = folder_ / "run/speech-dispatcher/speechd.sock";
     setenv("SPEECHD_ADDRESS", ("unix_socket:" + socket_.string()).c_str(), 1);
   }

@@ -10,6 +10,7 @@
 
 #include "platform/speech_preferences.h"
 #include "platform/test/png.h"
+#include "platform/test/temporary_folder.h"
 
 bool CaptureDevice::Open(OpenMode mode) {
   if (failOpens) return false;
@@ -71,9 +72,7 @@ std::string CaptureDevice::Trace() const {
 }
 
 TestPlatform::TestPlatform(VxBinding binding) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quil-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  folder_ = pattern;
+  folder_ = MakeTemporaryFolder("quil-test-").string();
   files_ = std::make_unique<PosixFiles>(folder_, binding == VxBinding::Capture ? &vx : nullptr);
   // The preferences where the desktop keeps them: a test that presses the rate keys points
   // XDG_CONFIG_HOME at a folder of its own.
