@@ -240,4 +240,20 @@ TEST_F(Listening, TheRateKeysStepOneAfterAnotherAndAFreshFileIsMade) {
   EXPECT_EQ(next.platform.listener().rate(), h.platform.listener().rate());
 }
 
+// A listener key held down acts once; a held key of the program's still silences.
+TEST_F(Listening, HeldListenerKeysActOnce) {
+  Harness h;
+  RunFromTheMenu(h);
+  Listener& listener = h.platform.listener();
+  listener.KeyDown(ListenerKey::Faster);
+  for (int i = 0; i < 5; ++i) listener.KeyDown(ListenerKey::Faster, true);
+  EXPECT_EQ(listener.rate(), 193);
+  const std::size_t spoken = h.Spoken().size();
+  listener.KeyDown(ListenerKey::SayPageAgain, true);
+  EXPECT_EQ(h.Spoken().size(), spoken);
+  const int silences = h.platform.vx.Silences();
+  listener.KeyDown(ListenerKey::Other, true);
+  EXPECT_EQ(h.platform.vx.Silences(), silences + 1);
+}
+
 }  // namespace

@@ -13,8 +13,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
-int Listener::Recorder::Create(std::string_view name) {
-  int handle = files_.Create(name);
+int Listener::Recorder::Track(int handle, std::string_view name) {
   if (handle >= 0 && IsSpeechDeviceName(name)) {
     handle_ = handle;
     utterance_.clear();
@@ -22,22 +21,13 @@ int Listener::Recorder::Create(std::string_view name) {
   return handle;
 }
 
-int Listener::Recorder::CreateNew(std::string_view name) {
-  int handle = files_.CreateNew(name);
-  if (handle >= 0 && IsSpeechDeviceName(name)) {
-    handle_ = handle;
-    utterance_.clear();
-  }
-  return handle;
-}
+int Listener::Recorder::Create(std::string_view name) { return Track(files_.Create(name), name); }
+
+int Listener::Recorder::CreateNew(std::string_view name) { return Track(files_.CreateNew(name), name); }
 
 int Listener::Recorder::Open(std::string_view name, OpenMode mode) {
   int handle = files_.Open(name, mode);
-  if (handle >= 0 && mode != OpenMode::Read && IsSpeechDeviceName(name)) {
-    handle_ = handle;
-    utterance_.clear();
-  }
-  return handle;
+  return mode == OpenMode::Read ? handle : Track(handle, name);
 }
 
 int Listener::Recorder::Write(int handle, const void* buffer, int count) {
@@ -60,7 +50,9 @@ void Listener::Recorder::Close(int handle) {
 Listener::Listener(Files& files, SpeechControl* control, std::string preferencesPath, int rate)
     : recorder_(files), control_(control), preferencesPath_(std::move(preferencesPath)), rate_(rate) {}
 
-void Listener::KeyDown(ListenerKey key) {
+void Listener::KeyDown(ListenerKey key, bool repeat) {
+  const bool own = key == ListenerKey::SayPageAgain || key == ListenerKey::Faster || key == ListenerKey::Slower;
+  if (repeat && own) return;
   ctrlAlone_ = key == ListenerKey::Ctrl;
   switch (key) {
     case ListenerKey::Other: Silence(); break;

@@ -36,8 +36,9 @@ class Listener {
   Files& files() { return recorder_; }
   // A new page begins (the graphics mode is set): what it says is recorded from now on.
   void StartPage() { recorder_.page.clear(); }
-  // A key went down; the platform's own keys act here and never reach the program.
-  void KeyDown(ListenerKey key);
+  // A key went down (`repeat`: held down and repeated); the platform's own keys act here,
+  // once however long they are held, and never reach the program.
+  void KeyDown(ListenerKey key, bool repeat = false);
   // A Ctrl key came up.
   void CtrlUp();
   // A key reached the program: what was said before it is cut, so keys typed ahead skip
@@ -74,6 +75,9 @@ class Listener {
     std::function<void(std::string_view)> watch;
 
    private:
+    // A handle of VX opened for writing begins an utterance.
+    int Track(int handle, std::string_view name);
+
     Files& files_;
     int handle_ = -1;  // VX opened for writing
     std::string utterance_;

@@ -163,7 +163,7 @@ void DesktopPlatform::ToggleFullScreen() {
 void DesktopPlatform::TranslateKey(const SDL_KeyboardEvent& key) {
   KeyPress press = TranslateKeyDown(key.keysym.sym, key.keysym.mod);
   dropNextText_ = press.kind != KeyPress::Text;
-  if (!(key.repeat && press.kind == KeyPress::Listener)) listener_->KeyDown(press.role);
+  listener_->KeyDown(press.role, key.repeat != 0);
   if (press.kind == KeyPress::ToggleFullScreen) {
     if (!key.repeat) ToggleFullScreen();
   } else {

@@ -251,8 +251,8 @@ void WebPlatform::ShowPage() {
 bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageModifiers, bool repeat) {
   if (pageModifiers & kMeta) return false;  // the system's and the browser's own shortcuts
   const KeyPress press = TranslateKeyDown(SdlKeycode(key, code), SdlModifiers(pageModifiers));
-  // The listener hears of every key before the program sees it; a held key of its own acts once.
-  if (!(repeat && press.kind == KeyPress::Listener)) listener_.KeyDown(press.role);
+  // The listener hears of every key before the program sees it.
+  listener_.KeyDown(press.role, repeat);
   switch (press.kind) {
     case KeyPress::ToggleFullScreen:
       if (!repeat) JsToggleFullScreen();
