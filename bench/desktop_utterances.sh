@@ -15,6 +15,7 @@ runs=${2:-10}
 if [ -z "${QUIL_MEASURE_DISPLAY:-}" ]; then
   exec env QUIL_MEASURE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$program" "$runs"
 fi
+# shellcheck source=tests/e2e_lib.sh
 source "$here/../tests/e2e_lib.sh"
 
 # The stamps of the utterances, one line each, in milliseconds.
@@ -22,7 +23,7 @@ stamp_utterances() {
   mkfifo VX
   : >stamps
   (exec 3<>VX; while IFS= read -r _ <&3; do echo "${EPOCHREALTIME/./}" >>stamps; done) &
-  reader=$!
+  reader=$!  # stopped by the end-to-end helpers at the end
 }
 stamps_at_least() { [ "$(wc -l <stamps)" -ge "$1" ]; }
 ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) / 1000 }'; }
