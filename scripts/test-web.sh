@@ -15,6 +15,5 @@ QUIL_SITE=$(pwd)/build-web/site QUIL_EXPECTED_RUN=$(pwd)/build/tests/expected_ru
 # A closing line in CTest's words, which the test command adds up.
 total=$(sed -n 's/^ℹ tests \([0-9]*\)$/\1/p' "$report")
 failed=$(sed -n 's/^ℹ fail \([0-9]*\)$/\1/p' "$report")
-echo "browser tests: ${total:-0} tests, ${failed:-?} tests failed out of ${total:-0}" |
-  sed 's/^browser tests: [0-9]* tests, /browser tests: tests passed, /'
+echo "browser tests: tests passed, ${failed:-?} tests failed out of ${total:-0}"
 exit $status
