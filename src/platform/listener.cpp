@@ -99,7 +99,10 @@ void Listener::ChangeRate(bool faster) {
   int rate = NextRate(rate_, faster);
   if (rate != rate_) {
     rate_ = rate;
-    for (const std::string& warning : SaveSpeechRate(preferencesPath_, rate_)) std::fprintf(stderr, "%s\n", warning.c_str());
+    for (const std::string& warning : SaveSpeechRate(preferencesPath_, rate_)) {
+      if (!rateNotKeptTold_) std::fprintf(stderr, "%s\n", warning.c_str());
+      rateNotKeptTold_ = true;
+    }
   }
   if (control_) control_->SetRate(rate_);
   if (!recorder_.page.empty()) Send(faster ? "faster " : "slower ");
