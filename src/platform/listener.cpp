@@ -77,7 +77,7 @@ void Listener::Silence() {
 
 void Listener::Send(std::string_view text) {
   recorder_.recording = false;
-  SendUtterance(recorder_, text);
+  Speak(recorder_, text);
   recorder_.recording = true;
 }
 
