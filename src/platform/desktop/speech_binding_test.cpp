@@ -52,7 +52,7 @@ class SpeechBindingTest : public SpeechServerTest {
   // One utterance sent to VX as the program sends it; false when VX was an ordinary file
   // in the folder instead of the binding.
   bool Speak(const std::string& line) {
-    SendUtterance(*files_, line);
+    ::Speak(*files_, line);
     return !fs::exists(folder_ / "VX");
   }
   // Loud samples the built-in driver has played so far.
