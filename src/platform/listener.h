@@ -93,5 +93,6 @@ class Listener {
   SpeechControl* control_;
   std::string preferencesPath_;
   int rate_;
+  bool rateNotKeptTold_ = false;  // the line saying the rate is not kept is printed once
   bool ctrlAlone_ = false;  // a Ctrl key is down and no other key went down since
 };
