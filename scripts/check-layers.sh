@@ -24,10 +24,8 @@ report() {
   fi
 }
 
-# The browser backend reads key presses by the desktop key table's SDL key names, from
-# emscripten's own copy of that one header; it links no SDL.
 report "SDL2, Xlib, espeak-ng or libspeechd outside src/platform/desktop/" \
-  "$(crossing 'SDL|X11/|espeak|libspeechd|speech-dispatcher/' src/platform/desktop/ | grep -v '^src/platform/web/[^:]*:[0-9]*:#include <SDL_keycode\.h>' || true)"
+  "$(crossing 'SDL|X11/|espeak|libspeechd|speech-dispatcher/' src/platform/desktop/)"
 report "emscripten outside src/platform/web/" "$(crossing 'emscripten' src/platform/web/)"
 report "POSIX headers outside src/platform/" \
   "$(crossing 'unistd\.h|fcntl\.h|sys/|signal\.h|dirent\.h|poll\.h|pthread\.h|spawn\.h|termios\.h|dlfcn\.h|pwd\.h|libgen\.h|sched\.h|semaphore\.h|glob\.h|fnmatch\.h|grp\.h|netdb\.h|netinet/|arpa/|utime\.h|wordexp\.h' src/platform/)"

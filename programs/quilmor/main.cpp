@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "frame/menu.h"
-#include "frame/quilmor.h"
+#include "frame/startup.h"
 #include "platform/command_line.h"
 #include "platform/desktop/desktop_platform.h"
 

@@ -77,7 +77,7 @@ void Listener::Silence() {
 
 void Listener::Send(std::string_view text) {
   recorder_.recording = false;
-  SendUtterance(recorder_, text);
+  Speak(recorder_, text);
   recorder_.recording = true;
 }
 
@@ -99,7 +99,10 @@ void Listener::ChangeRate(bool faster) {
   const int before = rate();
   rate_ = NextRate(rate_, faster);
   if (rate() != before) {
-    for (const std::string& warning : SaveSpeechRate(preferencesPath_, rate())) std::fprintf(stderr, "%s\n", warning.c_str());
+    for (const std::string& warning : SaveSpeechRate(preferencesPath_, rate())) {
+      if (!rateNotKeptTold_) std::fprintf(stderr, "%s\n", warning.c_str());
+      rateNotKeptTold_ = true;
+    }
   }
   if (control_) control_->SetRate(rate());
   if (!recorder_.page.empty()) Send(faster ? "faster " : "slower ");

@@ -94,5 +94,6 @@ class Listener {
   SpeechControl* control_;
   std::string preferencesPath_;
   RateSteps rate_;  // the steps taken from the rate read at the start
+  bool rateNotKeptTold_ = false;  // the line saying the rate is not kept is printed once
   bool ctrlAlone_ = false;  // a Ctrl key is down and no other key went down since
 };

@@ -41,9 +41,9 @@ PreferencesReading ReadSpeechPreferences(const std::string& path);
 SpeechPreferences LoadSpeechPreferences(const std::string& path);
 
 // Keeps `rate` in the file: replaces its "rate" line, or appends one, keeping every other
-// line; creates the folder when missing; writes a fresh file beside it and renames it over,
-// so a link at the path is replaced, never written through. Returns the warnings (empty when
-// saved); a failure is never more than a warning.
+// line, through WritePreferencesFile (a link is never replaced, a file is never made larger
+// than what is read back). Returns the warnings (empty when saved); a failure is never more
+// than a warning, and the rate still holds for the session.
 std::vector<std::string> SaveSpeechRate(const std::string& path, int rate);
 
 // The rate the listener's keys have reached: `steps` steps of a tenth, up or down, from the

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop/speech_server_fixture.h"
+#include "platform/test/speech_server_fixture.h"
 #include "platform/pc_charset.h"
 #include "platform/speech_wording.h"
 
