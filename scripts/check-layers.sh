@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the layers run one way: no cycle between the CMake targets of the build folder
-# given (default build/), SDL2, Xlib, espeak-ng and libspeechd included only by the desktop backend,
-# emscripten only by the browser backend, POSIX headers only under src/platform/.
+# given (default build/), SDL2 and Xlib included only by the desktop backend, espeak-ng,
+# libspeechd and SDL's audio only by the shared speech (src/platform/voice/), emscripten only by the browser backend, POSIX headers only under src/platform/.
 # Prints each crossing and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +12,7 @@ status=0
 # outside the allowed folder.
 crossing() {
   local pattern=$1 allowed=$2
-  grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($pattern)" src programs | grep -v "^$allowed" || true
+  grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($pattern)" src programs | grep -vE "^$allowed" || true
 }
 
 report() {
@@ -24,8 +24,11 @@ report() {
   fi
 }
 
-report "SDL2, Xlib, espeak-ng or libspeechd outside src/platform/desktop/" \
-  "$(crossing 'SDL|X11/|espeak|libspeechd|speech-dispatcher/' src/platform/desktop/)"
+report "SDL2 or Xlib outside src/platform/desktop/ and src/platform/voice/" \
+  "$(crossing 'SDL|X11/' 'src/platform/(desktop|voice)/')"
+report "Xlib outside src/platform/desktop/" "$(crossing 'X11/' src/platform/desktop/)"
+report "espeak-ng or libspeechd outside src/platform/voice/" \
+  "$(crossing 'espeak|libspeechd|speech-dispatcher/' src/platform/voice/)"
 report "emscripten outside src/platform/web/" "$(crossing 'emscripten' src/platform/web/)"
 report "POSIX headers outside src/platform/" \
   "$(crossing 'unistd\.h|fcntl\.h|sys/|signal\.h|dirent\.h|poll\.h|pthread\.h|spawn\.h|termios\.h|dlfcn\.h|pwd\.h|libgen\.h|sched\.h|semaphore\.h|glob\.h|fnmatch\.h|grp\.h|netdb\.h|netinet/|arpa/|utime\.h|wordexp\.h' src/platform/)"

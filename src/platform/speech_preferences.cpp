@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr size_t kLongestVoice = 64;
+// One step of the rate keys: a tenth faster, or its inverse slower.
+constexpr double kRateStep = 1.1;
 
 std::string_view Trim(std::string_view text) {
   size_t start = text.find_first_not_of(" \t\r");
@@ -196,9 +199,17 @@ std::vector<std::string> SaveSpeechRate(const std::string& path, int rate) {
   return {};
 }
 
-int NextRate(int rate, bool faster) {
-  rate = std::clamp(rate, kSlowestRate, kFastestRate);
-  // A tenth of the rate, at least one word a minute, rounded.
-  int step = std::max(1, (rate + 5) / 10);
-  return std::clamp(faster ? rate + step : rate - step, kSlowestRate, kFastestRate);
+int StepRate(RateSteps at) {
+  const double start = std::clamp(at.start, kSlowestRate, kFastestRate);
+  const long rate = std::lround(start * std::pow(kRateStep, at.steps));
+  return static_cast<int>(std::clamp<long>(rate, kSlowestRate, kFastestRate));
 }
+
+RateSteps NextRate(RateSteps at, bool faster) {
+  const int bound = faster ? kFastestRate : kSlowestRate;
+  if (StepRate(at) == bound) return at;
+  at.steps += faster ? 1 : -1;
+  return at;
+}
+
+int NextRate(int rate, bool faster) { return StepRate(NextRate(RateSteps{rate}, faster)); }

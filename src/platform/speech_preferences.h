@@ -46,5 +46,19 @@ SpeechPreferences LoadSpeechPreferences(const std::string& path);
 // than a warning, and the rate still holds for the session.
 std::vector<std::string> SaveSpeechRate(const std::string& path, int rate);
 
-// The rate one step (about 10 %) faster or slower, held within kSlowestRate..kFastestRate.
+// The rate the listener's keys have reached: `steps` steps of a tenth, up or down, from the
+// rate they started at. Kept as steps rather than words a minute, so that a step up and a
+// step down give back exactly the rate they started from.
+struct RateSteps {
+  int start = SpeechPreferences{}.rate;
+  int steps = 0;
+};
+
+// Words a minute: the start rate times 1.1 to the power of the steps, rounded, held within
+// kSlowestRate..kFastestRate.
+int StepRate(RateSteps at);
+// One step faster or slower; at a bound the step is not taken, so every step taken is undone
+// by one step the other way.
+RateSteps NextRate(RateSteps at, bool faster);
+// The rate one step (about 10 %) faster or slower than `rate`, held within the bounds.
 int NextRate(int rate, bool faster);

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/preferences_file.h"
 #include "platform/test/temporary_folder.h"
@@ -266,12 +268,12 @@ TEST_F(PreferencesFolder, SavingWhereNoFileCanBeGivesAWarning) {
 
 TEST(NextRate, StepsAboutATenthWithinTheBounds) {
   EXPECT_EQ(NextRate(175, true), 193);
-  EXPECT_EQ(NextRate(175, false), 157);
+  EXPECT_EQ(NextRate(175, false), 159);
   EXPECT_EQ(NextRate(450, true), 450);
   EXPECT_EQ(NextRate(80, false), 80);
   EXPECT_EQ(NextRate(440, true), 450);
   EXPECT_EQ(NextRate(85, false), 80);
-  EXPECT_EQ(NextRate(1000, false), 405);
+  EXPECT_EQ(NextRate(1000, false), 409);
   EXPECT_EQ(NextRate(-3, true), 88);
   // From the slowest to the fastest and back, each step between 8 % and 12 % or to a bound.
   for (bool faster : {true, false}) {
@@ -286,6 +288,44 @@ TEST(NextRate, StepsAboutATenthWithinTheBounds) {
     }
     EXPECT_EQ(rate, faster ? kFastestRate : kSlowestRate);
   }
+}
+
+// Every rate a file may hold, and every rate the keys reach from it: one step and one step
+// back give the rate it was, either way round, between the bounds and at them.
+TEST(NextRate, AStepAndAStepBackGiveBackTheRateItWas) {
+  int stepped = 0;
+  for (int start = kSlowestRate; start <= kFastestRate; ++start) {
+    for (int k = -20; k <= 20; ++k) {
+      RateSteps at = RateSteps{start};
+      for (int i = 0; i < std::abs(k); ++i) at = NextRate(at, k > 0);
+      const int rate = StepRate(at);
+      for (bool faster : {true, false}) {
+        const RateSteps there = NextRate(at, faster);
+        const bool atBound = rate == (faster ? kFastestRate : kSlowestRate);
+        EXPECT_EQ(StepRate(there) == rate, atBound) << start << " after " << k << " steps";
+        if (atBound) continue;
+        ++stepped;
+        EXPECT_EQ(StepRate(NextRate(there, !faster)), rate) << start << " after " << k << " steps";
+      }
+    }
+  }
+  EXPECT_GT(stepped, 371 * 20);
+  // At a bound a step further is not taken, so the step back leaves it at once.
+  RateSteps top = NextRate(NextRate(RateSteps{440}, true), true);
+  EXPECT_EQ(StepRate(top), kFastestRate);
+  EXPECT_EQ(StepRate(NextRate(top, false)), 440);
+  RateSteps bottom = NextRate(NextRate(RateSteps{85}, false), false);
+  EXPECT_EQ(StepRate(bottom), kSlowestRate);
+  EXPECT_EQ(StepRate(NextRate(bottom, true)), 85);
+}
+
+TEST(NextRate, StepsFromTheDefaultAreAboutATenth) {
+  RateSteps at;
+  std::vector<int> up, down;
+  for (int i = 0; i < 3; ++i) up.push_back(StepRate(at = NextRate(at, true)));
+  for (int i = 0; i < 6; ++i) down.push_back(StepRate(at = NextRate(at, false)));
+  EXPECT_EQ(up, (std::vector<int>{193, 212, 233}));
+  EXPECT_EQ(down, (std::vector<int>{212, 193, 175, 159, 145, 131}));
 }
 
 }  // namespace
