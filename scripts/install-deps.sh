@@ -4,7 +4,7 @@
 set -euo pipefail
 
 if [ "${1:-}" = web ]; then
-  packages=(emscripten chromium python3)
+  packages=(emscripten chromium firefox-esr python3 g++ libpng-dev)
   # Node and npm drive the browser tests; a node from elsewhere already on the PATH is kept.
   command -v node > /dev/null || packages+=(nodejs)
   command -v npm > /dev/null || packages+=(npm)

@@ -47,10 +47,16 @@ void RunQuilmor() {
 int main() {
   try {
     if (!LoadWebFolder()) std::fprintf(stderr, "quilmor: the browser's storage cannot be read\n");
-    if (!SetupAsked() && SettingsStored())
+    // Settings that are a folder give QUILMOR a blank page: the page says so, and the setup
+    // removes the folder before it writes the settings in its place.
+    const bool settingsAreAFolder = StoredFolderAt(kSettingsFile);
+    if (!SetupAsked() && (SettingsStored() || settingsAreAFolder)) {
+      if (settingsAreAFolder) ShowSettingsFolderNotice();
       RunQuilmor();
-    else if (RunQuilset())
-      RunQuilmor();
+    } else {
+      if (settingsAreAFolder) RemoveStoredFolder(kSettingsFile);
+      if (RunQuilset()) RunQuilmor();
+    }
   } catch (const ProgramEnd&) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quilmor: %s\n", e.what());

@@ -23,21 +23,33 @@ Module.quilmorPage = (function () {
   quilmor.silences = 0; // how often speech was silenced
 
   // --- the listener's preferences, kept in the browser's storage ----------------------------
-  // The program reads and updates its speech preferences file (rate, pitch); its text is kept
-  // in localStorage between visits. Storage may be refused: they then last as long as the page.
+  // The program reads and updates its speech preferences file (rate, pitch); its bytes are kept
+  // in localStorage between visits, one character (0 to 255) for each byte, so that any byte
+  // (a NUL, one that is not UTF-8) is kept as it is. Earlier builds kept it as text. Storage
+  // may be refused: the preferences then last as long as the page.
+  const kPreferencesBytes = 'quilmor.speech.bytes';
   const kPreferencesText = 'quilmor.speech.conf';
+  const bytesOf = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0) & 255);
+  function charactersOf(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return text;
+  }
   function loadPreferences(path) {
     try {
-      const text = localStorage.getItem(kPreferencesText);
+      const bytes = localStorage.getItem(kPreferencesBytes);
+      const text = bytes === null ? localStorage.getItem(kPreferencesText) : null;
       FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      if (text !== null) FS.writeFile(path, text);
+      if (bytes !== null) FS.writeFile(path, bytesOf(bytes));
+      else if (text !== null) FS.writeFile(path, text);
     } catch (error) {
       console.warn('quilmor: speech preferences not read from the browser storage', error);
     }
   }
   function keepPreferences(path) {
     try {
-      localStorage.setItem(kPreferencesText, FS.readFile(path, { encoding: 'utf8' }));
+      localStorage.setItem(kPreferencesBytes, charactersOf(FS.readFile(path)));
+      localStorage.removeItem(kPreferencesText);
     } catch (error) {
       console.warn('quilmor: speech preferences not kept in the browser storage', error);
     }

@@ -53,6 +53,33 @@ EM_ASYNC_JS(int, JsLoadFolder, (const char* folder), {
   FS.writeFile(path + '/QUIL.DIC', FS.readFile('/defaults/QUIL.DIC'));
   return loaded ? 1 : 0;
 });
+EM_JS(int, JsIsFolder, (const char* path), {
+  try {
+    return FS.isDir(FS.stat(UTF8ToString(path)).mode) ? 1 : 0;
+  } catch (error) {
+    return 0;
+  }
+});
+EM_JS(void, JsRemoveFolder, (const char* path), {
+  const remove = (folder) => {
+    for (const name of FS.readdir(folder)) {
+      if (name === '.' || name === '..') continue;
+      const inner = folder + '/' + name;
+      if (FS.isDir(FS.lstat(inner).mode)) remove(inner);
+      else FS.unlink(inner);
+    }
+    FS.rmdir(folder);
+  };
+  try {
+    remove(UTF8ToString(path));
+  } catch (error) {
+    console.warn('quilmor: the folder in the way of the settings was not removed', error);
+  }
+});
+EM_JS(void, JsShowSettingsFolderNotice, (), {
+  Module.quilmorControls.showNotice('The stored settings (QUILMOR.DAT) are a folder, not a file, so QUILMOR has ' +
+                                    'nothing to show. <a href="?setup">Run the setup again</a> to replace them.');
+});
 EM_ASYNC_JS(int, JsStoreFolder, (), {
   try {
     return await new Promise(resolve => FS.syncfs(false, error => resolve(error ? 0 : 1)));
@@ -320,6 +347,9 @@ bool LoadWebFolder() {
 }
 bool StoreWebFolder() { return JsStoreFolder() != 0; }
 bool SetupAsked() { return JsSetupAsked() != 0; }
+bool StoredFolderAt(const char* name) { return JsIsFolder((std::string(kWebFolder) + "/" + name).c_str()) != 0; }
+void RemoveStoredFolder(const char* name) { JsRemoveFolder((std::string(kWebFolder) + "/" + name).c_str()); }
+void ShowSettingsFolderNotice() { JsShowSettingsFolderNotice(); }
 void ShowProgramEnd() { JsShowProgramEnd(); }
 
 std::unique_ptr<Platform> MakeWebPlatform(const char* title) { return std::make_unique<WebPlatform>(title); }

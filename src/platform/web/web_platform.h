@@ -18,6 +18,12 @@ bool LoadWebFolder();
 bool StoreWebFolder();
 // Whether the page was asked to run the setup program (index.html?setup).
 bool SetupAsked();
+// Whether `name` in the stored folder is a folder.
+bool StoredFolderAt(const char* name);
+// Removes the folder `name` in the stored folder, with all it holds.
+void RemoveStoredFolder(const char* name);
+// The page says why it is blank: the stored settings file is a folder, which the setup replaces.
+void ShowSettingsFolderNotice();
 // The page shows that the program has ended.
 void ShowProgramEnd();
 
