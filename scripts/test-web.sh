@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The browser edition's tests: builds the site (build-web/) and the desktop build's
 # expected_run (build/), installs the tests' npm packages from tests/web/package-lock.json,
-# then drives the site in Debian's chromium headless (tests/web/web_test.mjs).
+# then drives the site in Debian's chromium headless: the sessions, the page's text and the
+# listener's keys (tests/web/web_test.mjs), phones, tablets, the browser's own keys, offline
+# visits, contrast and stored states (tests/web/device_test.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build-web.sh > /dev/null
@@ -10,8 +12,9 @@ bash scripts/build-web.sh > /dev/null
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 status=0
-QUIL_SITE=$(pwd)/build-web/site QUIL_EXPECTED_RUN=$(pwd)/build/tests/expected_run \
-  node --test --test-reporter=spec tests/web/web_test.mjs 2>&1 | tee "$report" || status=$?
+QUIL_SITE=$(pwd)/build-web/site QUIL_EXPECTED_RUN=$(pwd)/build/tests/expected_run QUIL_SOURCE=$(pwd) \
+  node --test --test-reporter=spec --test-timeout=180000 tests/web/web_test.mjs tests/web/device_test.mjs 2>&1 |
+  tee "$report" || status=$?
 # A closing line in CTest's words, which the test command adds up.
 total=$(sed -n 's/^ℹ tests \([0-9]*\)$/\1/p' "$report")
 failed=$(sed -n 's/^ℹ fail \([0-9]*\)$/\1/p' "$report")

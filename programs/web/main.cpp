@@ -30,6 +30,8 @@ bool RunQuilset() {
     RunSetup(*q);
     bios = platform->bios;
   }
+  // Kept at once, before anything else can happen, then with the rest of the folder.
+  KeepSettings(kSettingsFile);
   if (!StoreWebFolder()) std::fprintf(stderr, "quilset: the settings could not be stored in the browser\n");
   const std::optional<std::string> command = BufferedCommandLine(bios);
   return command && NamesQuilmor(*command);

@@ -55,6 +55,32 @@ Module.quilmorPage = (function () {
     }
   }
 
+  // QUILSET's settings file is also kept in localStorage as it is saved: that write is done at
+  // once, where the stored folder's takes a while, so that a reload just after the last answer
+  // keeps the new settings. The next load puts it back in the folder.
+  const kSettingsBytes = 'quilmor.settings.bytes';
+  function keepSettings(path) {
+    try {
+      localStorage.setItem(kSettingsBytes, charactersOf(FS.readFile(path)));
+    } catch (error) {
+      console.warn('quilmor: the settings not kept in the browser storage', error);
+    }
+  }
+  function restoreSettings(path) {
+    try {
+      const bytes = localStorage.getItem(kSettingsBytes);
+      let folder = false;
+      try {
+        folder = FS.isDir(FS.stat(path).mode);
+      } catch (error) {
+        // no file yet
+      }
+      if (bytes !== null && !folder) FS.writeFile(path, bytesOf(bytes));
+    } catch (error) {
+      console.warn('quilmor: the settings not read from the browser storage', error);
+    }
+  }
+
   // The voice is the browser's own: its name (?voice=NAME) is kept in localStorage, because the
   // browsers' voice names are no names the preferences file takes.
   function chosenVoiceName() {
@@ -111,7 +137,9 @@ Module.quilmorPage = (function () {
 
   // --- waiting for keys -----------------------------------------------------------------------
   let waiting = null;
+  quilmor.waitingForKey = false; // the program waits for a key, every key given to it taken
   function wake() {
+    quilmor.waitingForKey = false;
     if (waiting) {
       const resolve = waiting;
       waiting = null;
@@ -166,12 +194,15 @@ Module.quilmorPage = (function () {
     },
     loadPreferences,
     keepPreferences,
+    keepSettings,
+    restoreSettings,
     toggleFullScreen() {
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
       else document.documentElement.requestFullscreen().catch(() => {});
     },
     nextKey() {
       return new Promise((resolve) => {
+        quilmor.waitingForKey = true;
         waiting = resolve;
       });
     },

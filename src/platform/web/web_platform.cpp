@@ -51,6 +51,7 @@ EM_ASYNC_JS(int, JsLoadFolder, (const char* folder), {
     console.warn('quilmor: the browser storage cannot be read', error);
   }
   FS.writeFile(path + '/QUIL.DIC', FS.readFile('/defaults/QUIL.DIC'));
+  Module.quilmorPage.restoreSettings(path + '/QUILMOR.DAT');
   return loaded ? 1 : 0;
 });
 EM_JS(int, JsIsFolder, (const char* path), {
@@ -80,6 +81,7 @@ EM_JS(void, JsShowSettingsFolderNotice, (), {
   Module.quilmorControls.showNotice('The stored settings (QUILMOR.DAT) are a folder, not a file, so QUILMOR has ' +
                                     'nothing to show. <a href="?setup">Run the setup again</a> to replace them.');
 });
+EM_JS(void, JsKeepSettings, (const char* path), { Module.quilmorPage.keepSettings(UTF8ToString(path)); });
 EM_ASYNC_JS(int, JsStoreFolder, (), {
   try {
     return await new Promise(resolve => FS.syncfs(false, error => resolve(error ? 0 : 1)));
@@ -346,6 +348,7 @@ bool LoadWebFolder() {
   return JsLoadFolder(kWebFolder) != 0;
 }
 bool StoreWebFolder() { return JsStoreFolder() != 0; }
+void KeepSettings(const char* name) { JsKeepSettings((std::string(kWebFolder) + "/" + name).c_str()); }
 bool SetupAsked() { return JsSetupAsked() != 0; }
 bool StoredFolderAt(const char* name) { return JsIsFolder((std::string(kWebFolder) + "/" + name).c_str()) != 0; }
 void RemoveStoredFolder(const char* name) { JsRemoveFolder((std::string(kWebFolder) + "/" + name).c_str()); }

@@ -16,6 +16,9 @@ inline constexpr const char* kWebFolder = "/quilmor";
 bool LoadWebFolder();
 // Writes the folder back to the browser's storage; returns once it is written.
 bool StoreWebFolder();
+// Keeps the settings file `name` at once where a reload cannot lose it (the folder's store takes
+// a while); the next load puts it back in the folder.
+void KeepSettings(const char* name);
 // Whether the page was asked to run the setup program (index.html?setup).
 bool SetupAsked();
 // Whether `name` in the stored folder is a folder.
