@@ -149,8 +149,8 @@ if [ $targets = yes ]; then
     sed -E 's#^([^:]*)/CMakeLists\.txt:[0-9]+:[[:space:]]*([a-z_]+)\(([A-Za-z0-9_]+).*#\2 \3 \1#' |
     while read -r how target folder; do
       kind=code
-      case $how in quil_test | quil_benchmark | quil_fuzzer) kind=test ;; esac
-      case $folder in tests* | bench* | fuzz* | src/testing*) kind=test ;; esac
+      case $how in quil_test | quil_benchmark | quil_fuzzer) kind="test" ;; esac
+      case $folder in tests* | bench* | fuzz* | src/testing*) kind="test" ;; esac
       [ "$how" = quil_fuzzer ] && target=${target}_fuzz
       echo "$target $folder/CMakeLists.txt $kind"
     done | awk "$folder_of"'{ print $1, folder_of($2), $3 }')

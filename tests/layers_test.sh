@@ -12,7 +12,7 @@ cd "$copy"
 # The check's report lines on the copy, headings left out, sorted.
 crossings() {
   local status=0
-  bash scripts/check-layers.sh "$@" > "$copy/report" 2>&1 || status=$?
+  bash scripts/check-layers.sh > "$copy/report" 2>&1 || status=$?
   if [ $status -gt 1 ]; then
     echo "the check failed to run ($status):"
     cat "$copy/report"
