@@ -4,9 +4,10 @@
 # - CMake targets link only in those directions too, with no cycle between them (the build
 #   folder given, default build/; left out with --sources);
 # - no backend's CMakeLists names a sibling backend's folder;
-# - SDL2, Xlib, espeak-ng, libspeechd and BrlAPI only in src/platform/desktop/, emscripten only
-#   in src/platform/web/, termios only in src/platform/terminal/, the other POSIX headers only
-#   under src/platform/.
+# - SDL2's window, Xlib and BrlAPI only in src/platform/desktop/; espeak-ng, libspeechd and
+#   SDL's audio only in the speech the desktop and the terminal share, src/platform/voice/;
+#   emscripten only in src/platform/web/; termios only in src/platform/terminal/; the other
+#   POSIX headers only under src/platform/.
 # Prints each crossing and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,13 +21,15 @@ status=0
 
 # Each folder of the system's own code, lowest layer first (platform, then display and speech,
 # then numtext and trig, then the analyses, the frame, the setup program, the programs), and
-# the folders its code may include besides its own. A backend reaches only the platform. The
-# setup program shares only the layers below the analyses. The test backend serves tests alone.
+# the folders its code may include besides its own. A backend reaches only the platform and,
+# for the desktop and the terminal, the speech they share. The setup program shares only the
+# layers below the analyses. The test backend serves tests alone.
 layers='
 src/platform
-src/platform/desktop   src/platform
+src/platform/voice     src/platform
+src/platform/desktop   src/platform src/platform/voice
 src/platform/web       src/platform
-src/platform/terminal  src/platform
+src/platform/terminal  src/platform src/platform/voice
 src/platform/test      src/platform
 src/speech             src/platform
 src/display            src/platform src/speech
@@ -35,8 +38,8 @@ src/numtext            src/platform src/display src/speech
 src/analyses           src/platform src/display src/speech src/numtext src/trig
 src/frame              src/platform src/display src/speech src/numtext src/trig src/analyses
 src/setup              src/platform src/display src/speech src/numtext src/trig
-programs/quilmor       src/platform src/platform/desktop src/platform/terminal src/display src/speech src/numtext src/trig src/analyses src/frame
-programs/quilset       src/platform src/platform/desktop src/platform/terminal src/display src/speech src/numtext src/trig src/setup
+programs/quilmor       src/platform src/platform/desktop src/platform/terminal src/platform/voice src/display src/speech src/numtext src/trig src/analyses src/frame
+programs/quilset       src/platform src/platform/desktop src/platform/terminal src/platform/voice src/display src/speech src/numtext src/trig src/setup
 programs/web           src/platform src/platform/web src/display src/speech src/numtext src/trig src/analyses src/frame src/setup
 '
 backends='desktop web terminal test'
@@ -69,13 +72,12 @@ judge() {
     forbidden($2, $3, $4) { print $1 ": " $2 " -> " $3 ($2 in known || $4 == "test" ? "" : " (a folder the layer table lacks)") }'
 }
 
-# The folder a project path belongs to (a backend's folder, a subsystem, a program, or the
-# top folder of the tests, benchmarks and fuzzers), as an awk function.
+# The folder a project path belongs to (a folder under src/platform/, a subsystem, a program,
+# or the top folder of the tests, benchmarks and fuzzers), as an awk function.
 folder_of='
   function folder_of(path, parts, n) {
     n = split(path, parts, "/")
-    if (parts[1] == "src" && parts[2] == "platform" && n > 3 && parts[3] ~ /^(desktop|web|terminal|test)$/)
-      return "src/platform/" parts[3]
+    if (parts[1] == "src" && parts[2] == "platform" && n > 3) return "src/platform/" parts[3]
     if ((parts[1] == "src" || parts[1] == "programs") && n > 2) return parts[1] "/" parts[2]
     return parts[1]
   }'
@@ -133,10 +135,12 @@ report "a backend's CMakeLists names a sibling backend" "$siblings"
 # outside the allowed folder.
 crossing() {
   local pattern=$1 allowed=$2
-  grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($pattern)" src programs | grep -v "^$allowed" || true
+  grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($pattern)" src programs | grep -vE "^$allowed" || true
 }
-report "SDL2, Xlib, espeak-ng, libspeechd or BrlAPI outside src/platform/desktop/" \
-  "$(crossing 'SDL|X11/|espeak|libspeechd|speech-dispatcher/|brlapi' src/platform/desktop/)"
+report "SDL2 outside src/platform/desktop/ and src/platform/voice/" "$(crossing 'SDL' 'src/platform/(desktop|voice)/')"
+report "Xlib or BrlAPI outside src/platform/desktop/" "$(crossing 'X11/|brlapi' src/platform/desktop/)"
+report "espeak-ng or libspeechd outside src/platform/voice/" \
+  "$(crossing 'espeak|libspeechd|speech-dispatcher/' src/platform/voice/)"
 report "emscripten outside src/platform/web/" "$(crossing 'emscripten' src/platform/web/)"
 report "termios outside src/platform/terminal/" "$(crossing 'termios\.h|sys/ioctl\.h' src/platform/terminal/)"
 report "POSIX headers outside src/platform/" \

@@ -62,6 +62,9 @@ src/platform|#include <termios.h>|#include <termios.h>
 src/platform/web|#include <SDL.h>|#include <SDL.h>
 src/platform/desktop|#include <emscripten.h>|#include <emscripten.h>
 src/frame|#include <brlapi.h>|#include <brlapi.h>
+src/platform/desktop|#include <espeak-ng/speak_lib.h>|#include <espeak-ng/speak_lib.h>
+src/platform/voice|#include <X11/Xlib.h>|#include <X11/Xlib.h>
+src/platform/web|#include "platform/voice/speech_binding.h"|platform/voice/speech_binding.h: src/platform/web -> src/platform/voice
 PLANTS
 
 # A backend's build file compiling a sibling's source, and a link against the layers.

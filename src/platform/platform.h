@@ -114,6 +114,13 @@ class Platform {
 
   virtual Files& files() = 0;
 
+  // Console line input tells the platform of the answer being typed at a prompt, so that it
+  // can be shown and heard elsewhere; the program never sees what the platform does with it.
+  // `answer` is what has been typed so far (PC codes), after each change.
+  virtual void AnswerChanged(std::string_view answer) { (void)answer; }
+  // Return ended the answer.
+  virtual void AnswerEnded() {}
+
   // The keyboard buffer is rewritten with hardware interrupts disabled; nothing here
   // interrupts the program, so these only mark the span.
   void DisableInterrupts() {}

@@ -1,4 +1,4 @@
-#include "platform/desktop/speech_binding.h"
+#include "platform/voice/speech_binding.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/speech_server_fixture.h"
+#include "platform/test/speech_server_fixture.h"
 #include "platform/posix_files.h"
 #include "platform/speech_channel.h"
 #include "platform/synthesizer_device.h"
