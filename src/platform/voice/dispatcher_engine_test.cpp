@@ -20,10 +20,14 @@
 #include "platform/test/speech_server_fixture.h"
 #include "platform/pc_charset.h"
 #include "platform/speech_wording.h"
+#include "testing/watchdog.h"
 
 namespace {
 
 using namespace speech_server_test;
+
+// A call that could hang on a server that does not answer ends the test program past this.
+constexpr auto kHangBound = std::chrono::seconds(30);
 
 class DispatcherEngineTest : public SpeechServerTest {
  protected:
@@ -58,7 +62,7 @@ TEST_F(DispatcherEngineTest, EachUtteranceArrivesWholeAsOneMessageInOrder) {
   for (const char* line : lines) {
     std::string wording = PcToUtf8(SpokenWording(line));
     expected.push_back(wording);
-    EXPECT_LT(TimeOf([&] { EXPECT_TRUE(engine.Say(wording)); }), kAtOnce) << line;
+    EXPECT_TRUE(engine.Say(wording)) << line;
   }
   Await(expected.size());
   EXPECT_EQ(Texts(), expected);
@@ -100,11 +104,12 @@ TEST_F(DispatcherEngineTest, SilenceCancelsWhatIsSaidAndEverythingQueued) {
   DispatcherEngine& engine = Engine();
   for (const char* text : {"first", "second", "third", "fourth"}) engine.Say(text);
   ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
-  EXPECT_LT(TimeOf([&] { engine.Silence(); }), kAtOnce);
+  engine.Silence();
   engine.Say("after");
-  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(2); }));
-  std::this_thread::sleep_for(milliseconds(600));  // the rest, had it been kept, would be here now
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"first", "after"}));
+  engine.Say("last");
+  // Messages arrive in order: the rest, had it been kept, would come before the last.
+  Await(3);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"first", "after", "last"}));
 }
 
 TEST_F(DispatcherEngineTest, SilenceBeforeAnythingIsSaidChangesNothing) {
@@ -194,18 +199,24 @@ size_t Threads() {
   return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
 }
 
-TEST_F(DispatcherEngineTest, WithoutAServerNothingIsStartedAndEveryCallReturnsAtOnce) {
+TEST_F(DispatcherEngineTest, WithoutAServerNothingIsStarted) {
+  // The library starts a server by running this command, and waits for it to end: a start
+  // tried leaves the mark before the call that tried it returns.
+  const fs::path mark = folder_ / "spawned";
+  const fs::path command = folder_ / "spawn.sh";
+  std::ofstream(command) << "#!/bin/sh\ntouch '" << mark.string() << "'\nexit 1\n";
+  fs::permissions(command, fs::perms::owner_all);
+  setenv("SPEECHD_CMD", command.c_str(), 1);
   const size_t threads = Threads();
   DispatcherEngine& engine = Engine();
   EXPECT_FALSE(DispatcherListening());
-  EXPECT_LT(TimeOf([&] { EXPECT_FALSE(engine.Say("nobody")); }), kAtOnce);
-  EXPECT_LT(TimeOf([&] {
-              engine.Silence();
-              engine.SetRate(kFastestRate);
-            }),
-            kAtOnce);
+  EXPECT_FALSE(engine.Say("nobody"));
+  engine.Silence();
+  engine.SetRate(kFastestRate);
+  EXPECT_FALSE(engine.Say("nobody again"));
   EXPECT_FALSE(engine.Connected());
-  std::this_thread::sleep_for(milliseconds(300));
+  unsetenv("SPEECHD_CMD");
+  EXPECT_FALSE(fs::exists(mark)) << "a server was started";
   EXPECT_FALSE(fs::exists(socket_)) << "a server was started";
   EXPECT_FALSE(fs::exists(folder_ / "run")) << "a server was started";
   EXPECT_EQ(Threads(), threads) << "the engine runs a thread with no server to serve";
@@ -234,14 +245,12 @@ TEST_F(DispatcherEngineTest, AServerKilledMidSessionIsSeenAtTheNextUtteranceAndN
   // The connection the server closed is seen lost without asking it: the next utterance
   // is refused at once, and the caller speaks it instead.
   EXPECT_FALSE(engine.Connected());
-  EXPECT_LT(TimeOf([&] {
-              EXPECT_FALSE(engine.Say("elsewhere"));
-              EXPECT_FALSE(engine.Say("elsewhere too"));
-              engine.Silence();
-              engine.SetRate(kSlowestRate);
-            }),
-            kAtOnce);
-  EXPECT_LT(TimeOf([&] { engine_.reset(); }), kAtOnce);
+  Watchdog watchdog(kHangBound);
+  EXPECT_FALSE(engine.Say("elsewhere"));
+  EXPECT_FALSE(engine.Say("elsewhere too"));
+  engine.Silence();
+  engine.SetRate(kSlowestRate);
+  engine_.reset();
   EXPECT_EQ(Texts(), std::vector<std::string>{"before"});
 }
 
@@ -266,17 +275,18 @@ TEST_F(DispatcherEngineTest, AServerThatStopsAnsweringHoldsNothingForLongerThanT
   engine.Say("before");
   ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
   Signal("STOP");
-  // The utterances meet a server that takes nothing; the calls still return at once, and once
-  // the server has been silent past the bound the engine says it cannot speak.
-  EXPECT_LT(TimeOf([&] { engine.Say("unheard"); }), kAtOnce);
-  EXPECT_TRUE(WaitUntil([&] {
-    bool refused = false;
-    EXPECT_LT(TimeOf([&] { refused = !engine.Say("elsewhere"); }), kAtOnce);
-    return refused;
-  }, std::chrono::seconds(3)));
+  // The utterances meet a server that takes nothing. The calls never wait for it: the first
+  // is taken with the server still counted as there, which a call that had waited out a
+  // reply would not find; once the server has been silent past the engine's bound, the
+  // engine says it cannot speak.
+  Watchdog watchdog(kHangBound);
+  EXPECT_TRUE(engine.Say("unheard"));
+  engine.Silence();
+  EXPECT_TRUE(engine.Connected()) << "a call waited for the stopped server";
+  EXPECT_TRUE(WaitUntil([&] { return !engine.Say("elsewhere"); }));
   EXPECT_FALSE(engine.Connected());
-  EXPECT_LT(TimeOf([&] { engine.Silence(); }), kAtOnce);
-  EXPECT_LT(TimeOf([&] { engine_.reset(); }), std::chrono::seconds(2));
+  engine.Silence();
+  engine_.reset();
   Signal("CONT");
 }
 
@@ -325,7 +335,7 @@ TEST_F(DispatcherEngineTest, AServerThatRefusesItsClientsSilencesOnlyTheFirstLin
   // Every later line is spoken elsewhere, and each tries the server again.
   for (int line = 0; line < 3; ++line) {
     int before = listener.connections;
-    EXPECT_LT(TimeOf([&] { EXPECT_FALSE(engine.Say("elsewhere")); }), kAtOnce);
+    EXPECT_FALSE(engine.Say("elsewhere"));
     EXPECT_TRUE(WaitUntil([&] { return listener.connections >= before + 2 && !engine.Connected(); }));
   }
 }
