@@ -32,6 +32,8 @@ space_ends() {
   wait_for_end
   [ "$status" -eq 0 ] || fail "the space bar on the menu ended the program with exit code $status"
 }
+# The device has taken a second of sound (16-bit mono samples).
+played_a_second() { [ "$(stat -c %s audio.raw)" -ge $((2 * sample_rate)) ]; }
 longer() { awk -v a="$1" -v b="$2" -v f="$3" 'BEGIN { exit !(a > b * f) }'; }
 
 # --- the rate keys, on a fast disk device --------------------------------------------------
@@ -74,7 +76,7 @@ start_program "$quilmor"
 find_window QUILMOR
 wait_until 10 test -e audio.raw || give_up "no audio device was opened for the menu"
 # The device plays in real time: once it has played a second of the menu, the key cuts it.
-wait_until 10 eval '[ "$(stat -c %s audio.raw)" -ge $((2 * sample_rate)) ]' ||
+wait_until 10 played_a_second ||
   give_up "the device never played a second of the menu"
 press Control_L
 speech_heard "Ctrl alone"
