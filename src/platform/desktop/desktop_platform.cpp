@@ -11,7 +11,7 @@
 
 #include "platform/backend_platform.h"
 #include "platform/desktop/sdl_keys.h"
-#include "platform/desktop/speech_binding.h"
+#include "platform/voice/speech_binding.h"
 #include "platform/desktop/window_surface.h"
 #include "platform/desktop/x_window_watch.h"
 #include "platform/display_preferences.h"

@@ -1,4 +1,4 @@
-#include "platform/desktop/speech_binding.h"
+#include "platform/voice/speech_binding.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
