@@ -452,8 +452,9 @@ TEST(TypedCharacterWording, SaysEachCharacterAsAScreenReaderEchoesIt) {
       {0x82, "\u00e9"}, {0xFF, "space"}, {'\r', ""},     {'\b', ""},      {0x7F, ""},
   };
   for (const auto& [code, wording] : cases) EXPECT_EQ(TypedCharacterWording(code), wording) << int(code);
-  for (int code = 32; code < 256; ++code)
+  for (int code = 32; code < 256; ++code) {
     if (code != 127) EXPECT_FALSE(TypedCharacterWording(code).empty()) << code;
+  }
 }
 
 // Each character typed at a number prompt, as the synthesizer says its echo: a digit as the
