@@ -453,7 +453,8 @@ TEST(TypedCharacterWording, SaysEachCharacterAsAScreenReaderEchoesIt) {
   };
   for (const auto& [code, wording] : cases) EXPECT_EQ(TypedCharacterWording(code), wording) << int(code);
   for (int code = 32; code < 256; ++code) {
-    if (code != 127) EXPECT_FALSE(TypedCharacterWording(code).empty()) << code;
+    if (code == 127) continue;
+    EXPECT_FALSE(TypedCharacterWording(code).empty()) << code;
   }
 }
 
