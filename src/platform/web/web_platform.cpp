@@ -33,6 +33,11 @@ EM_JS(void, JsToggleFullScreen, (), { Module.quilmorPage.toggleFullScreen(); });
 EM_JS(void, JsKeyTaken, (), { Module.quilmorPage.wake(); });
 EM_JS(int, JsSetupAsked, (), { return new URLSearchParams(location.search).has('setup') ? 1 : 0; });
 EM_JS(void, JsShowProgramEnd, (), { Module.quilmorPage.showEnd(); });
+EM_JS(void, JsAnswerStarted, (int number, const char* label), {
+  Module.quilmorControls.answerStarted(number != 0, UTF8ToString(label));
+});
+EM_JS(void, JsAnswerChanged, (const char* answer), { Module.quilmorControls.answerChanged(UTF8ToString(answer)); });
+EM_JS(void, JsAnswerEnded, (), { Module.quilmorControls.answerEnded(); });
 EM_ASYNC_JS(void, JsWaitForKey, (), { await Module.quilmorPage.nextKey(); });
 EM_ASYNC_JS(void, JsSleep, (int milliseconds), { await new Promise(resolve => setTimeout(resolve, milliseconds)); });
 EM_ASYNC_JS(int, JsLoadFolder, (const char* folder), {
@@ -150,9 +155,44 @@ BackendSpeech WebSpeech() {
   return speech;
 }
 
+// The page's answer field: shown while a prompt reads an answer, named by the prompt's lines,
+// a number pad's keyboard at number prompts and a text keyboard at the others.
+class AnswerField final : public PageView {
+ public:
+  explicit AnswerField(const Canvas& canvas) : canvas_(canvas) {}
+  void Expect(AnswerKind kind) { kind_ = kind; }
+  void PageShown(const std::vector<PageLine>&) override {}
+  void AnswerChanged(std::string_view answer) override {
+    if (!answering_) {
+      answering_ = true;
+      JsAnswerStarted(kind_ == AnswerKind::Number, PromptText().c_str());
+    }
+    JsAnswerChanged(PcToUtf8(answer).c_str());
+  }
+  void AnswerEnded() override {
+    answering_ = false;
+    kind_ = AnswerKind::Text;
+    JsAnswerEnded();
+  }
+
+ private:
+  // The prompt's lines as one text: the page's lines but the typed echo.
+  std::string PromptText() const {
+    std::string text;
+    for (const PageLine& line : ReadPageLines(canvas_))
+      if (!line.console) text += (text.empty() ? "" : " ") + PcToUtf8(line.text);
+    return text;
+  }
+
+  const Canvas& canvas_;
+  AnswerKind kind_ = AnswerKind::Text;
+  bool answering_ = false;
+};
+
 class WebPlatform : public BackendPlatform {
  public:
-  explicit WebPlatform(const char* title) : BackendPlatform(kWebFolder, WebSpeech()) {
+  explicit WebPlatform(const char* title) : BackendPlatform(kWebFolder, WebSpeech()), answerField_(canvas) {
+    AddView(answerField_);
     listener().WatchUtterances(RecordUtterance);
     JsSetTitle(title);
     keyboardOwner = this;
@@ -175,6 +215,12 @@ class WebPlatform : public BackendPlatform {
   // browser's own action for it is suppressed.
   bool KeyDown(std::string_view key, std::string_view code, int pageModifiers, bool repeat);
   void CtrlUp() { ReleaseCtrl(); }
+  // Characters typed on the page (the answer field, a soft keyboard, the keypad), UTF-8.
+  void Type(std::string_view text) {
+    listener().KeyDown(ListenerKey::Other);
+    TypeText(text);
+  }
+  void AnswerAwaited(AnswerKind kind) override { answerField_.Expect(kind); }
 
  protected:
   void OnPageStarted() override { pageStarted_ = true; }
@@ -183,6 +229,7 @@ class WebPlatform : public BackendPlatform {
  private:
   void ShowPage();
 
+  AnswerField answerField_;
   bool shownOnce_ = false;
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the canvas last presented
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight * 4> rgba_{};
@@ -257,6 +304,10 @@ bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageM
 
 extern "C" EMSCRIPTEN_KEEPALIVE int quil_key_down(const char* key, const char* code, int modifiers, int repeat) {
   return keyboardOwner && keyboardOwner->KeyDown(key, code, modifiers, repeat != 0) ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quil_type_text(const char* text) {
+  if (keyboardOwner) keyboardOwner->Type(text);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void quil_ctrl_up() {
