@@ -31,7 +31,8 @@ printf 'contrast = highest\n' >config/quilmor/display.conf
 start_at_menu "$quilmor"
 wait_until 5 shows_page normal.png || fail "with a malformed display.conf, $differing pixels differ from the page"
 space_to_end
-[ "$(grep -c . err)" = 1 ] && grep -q 'display.conf line 1: ignored contrast = highest' err ||
+if [ "$(grep -c . err)" != 1 ] || ! grep -q 'display.conf line 1: ignored contrast = highest' err; then
   fail "the malformed line was not told in one line: $(cat err)"
+fi
 
 finish "high contrast screenshot end-to-end"

@@ -70,7 +70,7 @@ typed_echo() {  # CHARACTER
     .) echo point ;;
     -) echo minus ;;
     ' ') echo space ;;
-    [a-z]) printf '%s\n' "$1" | tr a-z A-Z ;;
+    [a-z]) printf '%s\n' "$1" | tr '[:lower:]' '[:upper:]' ;;
     *) printf '%s\n' "$1" ;;
   esac
 }

@@ -30,7 +30,7 @@ trials_prompt() {
 }
 
 write_settings 2 2 1 0
-start_listening
+start_listening 0.05
 start_at_menu "$quilmor"
 trials_prompt
 key_heard 1 1
