@@ -1,4 +1,4 @@
-// The page around the program (run before it starts): the canvas, the keyboard, the
+// The page around the program (run before it starts): the canvas, waiting for keys, the
 // browser's speech synthesis, the page's text for screen readers and window.quilmor.
 Module.quilmorPage = (function () {
   'use strict';
@@ -12,6 +12,7 @@ Module.quilmorPage = (function () {
   const context = canvas.getContext('2d', { alpha: false });
   context.imageSmoothingEnabled = false;
   const image = context.createImageData(640, 350);
+  const shown = new Uint8Array(kCanvasBytes); // the canvas last presented, as the program drew it
   const program = document.getElementById('program');
   const ending = document.getElementById('ended');
 
@@ -125,31 +126,7 @@ Module.quilmorPage = (function () {
     }
   }
 
-  const kShift = 1, kCtrl = 2, kLeftAlt = 4, kAltGr = 8, kMeta = 16, kNumLock = 32;
-  function modifiers(event) {
-    const altGr = event.getModifierState && event.getModifierState('AltGraph');
-    let bits = 0;
-    if (event.shiftKey) bits |= kShift;
-    if (altGr) bits |= kAltGr;
-    else {
-      if (event.ctrlKey) bits |= kCtrl;
-      if (event.altKey) bits |= kLeftAlt;
-    }
-    if (event.metaKey) bits |= kMeta;
-    if (event.getModifierState && event.getModifierState('NumLock')) bits |= kNumLock;
-    return bits;
-  }
-  window.addEventListener('keydown', (event) => {
-    if (event.isComposing || !Module.calledRun) return;
-    const used = Module.ccall('quil_key_down', 'number', ['string', 'string', 'number', 'number'],
-                              [event.key, event.code, modifiers(event), event.repeat ? 1 : 0]);
-    if (used) event.preventDefault();
-  });
-  window.addEventListener('keyup', (event) => {
-    if (Module.calledRun && (event.code === 'ControlLeft' || event.code === 'ControlRight'))
-      Module.ccall('quil_ctrl_up', null, [], []);
-  });
-  document.addEventListener('pointerdown', () => program.focus());
+  canvas.addEventListener('pointerdown', () => program.focus());
   program.focus();
 
   // --- the page's text for screen readers -----------------------------------------------------
@@ -160,14 +137,13 @@ Module.quilmorPage = (function () {
   // nodes of one change in no fixed order; the lines are joined by spaces, as a synthesizer
   // reads a line break, because a Speech Dispatcher module may garble one), and are kept out of the accessibility tree in
   // #page-text while the announcement holds them, so that each line is there once. The answer
-  // being typed (the console's echo) stands apart in #typed-line and is never announced: the
-  // visitor's screen reader says what is typed.
+  // being typed (the console's echo) is not among them: it is in the answer field, and the
+  // visitor's screen reader says what is typed. At a prompt the answer field's name says the
+  // page's lines as it takes the focus, so they are not announced as well.
   const kPagesKept = 20;
   const kAnnouncementHold = 1000; // milliseconds: time enough for the browser to pass it on
   const pageText = document.getElementById('page-text');
-  const typedLine = document.getElementById('typed-line');
   const announcers = Array.from(document.querySelectorAll('#announcements p'));
-  typedLine.hidden = true;
   let shownPage = null; // the section of the page being shown
   let nextAnnouncer = 0; // announcements alternate between two nodes, so that each is a change
   let held = []; // the elements whose lines an announcement holds
@@ -220,9 +196,9 @@ Module.quilmorPage = (function () {
     section.append(group);
     return group;
   }
-  // Shows the page's lines (`lines`, the console's echo apart in `typed`); `spoken`: the
-  // program spoke this page through VX.
-  function showText(lines, typed, newPage, spoken) {
+  // Shows the page's lines; `spoken`: the program spoke this page through VX; `quiet`: the
+  // page is said otherwise.
+  function showText(lines, newPage, spoken, quiet) {
     whenVoiceKnown(() => {
       let added = null;
       if (newPage || !shownPage) {
@@ -232,9 +208,7 @@ Module.quilmorPage = (function () {
       } else {
         added = updateSection(shownPage, lines);
       }
-      if (added && !(spoken && hasVoice())) announce([added]);
-      typedLine.textContent = typed.join(' ');
-      typedLine.hidden = typed.length === 0;
+      if (added && !quiet && !(spoken && hasVoice())) announce([added]);
     });
   }
   // Takes the page's text away when the program ends.
@@ -243,15 +217,21 @@ Module.quilmorPage = (function () {
       release();
       pageText.replaceChildren();
       shownPage = null;
-      typedLine.hidden = true;
     });
   }
-  // The lines of the page being shown, without the answer being typed.
+  // The lines of the page being shown, but the answer being typed.
   quilmor.pageLines = () => (shownPage ? linesOf(shownPage).map((e) => e.textContent) : []);
+
 
   return {
     present(pointer) {
-      image.data.set(HEAPU8.subarray(pointer, pointer + kCanvasBytes));
+      shown.set(HEAPU8.subarray(pointer, pointer + kCanvasBytes));
+      this.presentAgain();
+    },
+    // The last canvas presented again, in the colours the browser now asks for.
+    presentAgain() {
+      image.data.set(shown);
+      Module.quilmorControls.presentedColours(image.data);
       context.putImageData(image, 0, 0);
     },
     setTitle(title) {
@@ -261,10 +241,12 @@ Module.quilmorPage = (function () {
       program.hidden = false;
       program.focus();
     },
-    // The page's lines and the console's echo, each a line of text.
-    showText(lines, typed, newPage, spoken) {
+    // The page's lines in `all`, and in `lines` but the typed echo; each a line of text.
+    // `quiet`: the page is said otherwise (the answer field's name says a prompt's lines).
+    showText(all, lines, newPage, spoken, quiet) {
       const split = (text) => text.split('\n').filter((l) => l !== '');
-      showText(split(lines), split(typed), newPage, spoken);
+      Module.quilmorControls.pageShown(split(all));
+      showText(split(lines), newPage, spoken, quiet);
     },
     utterance(received) {
       quilmor.vx.push(received);
