@@ -12,9 +12,9 @@ else
   packages=(
     build-essential cmake pkg-config
     libsdl2-dev libespeak-ng-dev espeak-ng-data espeak-ng libpng-dev
-    libspeechd-dev speech-dispatcher
+    speech-dispatcher
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick libx11-dev clang
+    xvfb xauth xdotool imagemagick libx11-dev clang shellcheck
     libclang-rt-14-dev llvm-14
     debhelper dpkg-dev fakeroot lintian appstream man-db
   )

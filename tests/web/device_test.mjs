@@ -45,7 +45,7 @@ async function visitor({ device = null, url = site.url } = {}) {
 }
 async function visit(page, url = site.url) {
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.querySelector('#page-text p') !== null, { timeout: 20000 });
+  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
 }
 async function typeKeys(page, keys) {
   for (const key of keys) {
@@ -280,7 +280,7 @@ describe('results to keep', () => {
                                                                       'clipboard-sanitized-write']);
       await typeKeys(page, setupKeys(2, 2));
       await titleIs(page, 'QUILMOR');
-      await page.waitForFunction(() => document.querySelectorAll('#page-text p').length === 6, { timeout: 10000 });
+      await page.waitForFunction(() => window.quilmor.pageLines().length === 6, { timeout: 10000 });
       await page.click('#copy-page');
       await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '', { timeout: 5000 });
       assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Page copied');
@@ -367,7 +367,7 @@ describe('offline and installable', () => {
       rebuildServiceWorker(folder);
       await visit(page, own.url);
       await page.waitForFunction(() => document.querySelector('meta[name="build"]') !== null, { timeout: 20000 });
-      await page.waitForFunction(() => document.querySelector('#page-text p') !== null, { timeout: 20000 });
+      await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
       const now = await page.evaluate(() => caches.keys());
       assert.equal(before.length, 1);
       assert.equal(now.length, 1);
@@ -481,7 +481,7 @@ describe('stored states', () => {
                                  text: 'The stored settings (QUILMOR.DAT) are a folder, not a file, so QUILMOR has ' +
                                        'nothing to show. Run the setup again to replace them.' });
       await page.click('#notice a');
-      await page.waitForFunction(() => document.querySelector('#page-text p') !== null, { timeout: 20000 });
+      await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
       await titleIs(page, 'QUILSET');
       await typeKeys(page, setupKeys(1, 3));
       await titleIs(page, 'QUILMOR');
@@ -507,7 +507,7 @@ describe('stored states', () => {
         location.replace(location.pathname);
       });
       await page.waitForFunction(() => location.search === '' && document.readyState === 'complete', { timeout: 20000 });
-      await page.waitForFunction(() => document.querySelector('#page-text p') !== null, { timeout: 20000 });
+      await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
       await titleIs(page, 'QUILMOR');
       const wanted = expected('quilmor', '3', '6', '1', '0', '');
       await expectUtterances(page, wanted.utterances);

@@ -47,7 +47,7 @@ export async function open(browser, url) {
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   page.errors = errors;
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.querySelector('#page-text p') !== null, { timeout: 20000 });
+  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
   return page;
 }
 
@@ -68,12 +68,13 @@ export const setupKeys = (voice, size, screen = 2) => `\r${voice}${size}${screen
 const work = mkdtempSync(path.join(tmpdir(), 'quil-web-expected-'));
 process.on('exit', () => rmSync(work, { recursive: true, force: true }));
 let runs = 0;
-// The test backend's utterances and canvas dots for these arguments (the expected_run program
-// of the desktop build, named by QUIL_EXPECTED_RUN).
+// The test backend's utterances, canvas dots and the page's lines for these arguments (the
+// expected_run program of the desktop build, named by QUIL_EXPECTED_RUN).
 export function expected(...args) {
   const dots = path.join(work, `dots-${++runs}`);
   const out = execFileSync(process.env.QUIL_EXPECTED_RUN, [...args, dots], { encoding: 'utf8' });
-  return { utterances: out.split('\n').filter((l) => l !== '').map((l) => JSON.parse(l)), dots: readFileSync(dots) };
+  const lines = readFileSync(`${dots}.lines`, 'utf8').split('\n').filter((l) => l !== '');
+  return { utterances: out.split('\n').filter((l) => l !== '').map((l) => JSON.parse(l)), dots: readFileSync(dots), lines };
 }
 
 // The canvas's pixels as colour numbers; -1 for a colour not in the palette.
@@ -94,16 +95,17 @@ export function differingDots(dots, wanted) {
 }
 
 // Waits for exactly these utterances: all of them, and no more once the program waits for a
-// key again with every key taken (window.quilmor.waitingForKey).
+// key again (or has ended), which it does only when it has said what it had to say.
 export async function expectUtterances(page, wanted, timeout = 20000) {
   const heard = await utterancesUpTo(page, wanted.length, timeout);
-  await page.waitForFunction(() => window.quilmor.waitingForKey, { timeout });
+  await page.waitForFunction(() => window.quilmor.waitingForKey || window.quilmor.ended, { timeout });
   const all = await page.evaluate(() => window.quilmor.vx.slice());
   if (JSON.stringify(all) !== JSON.stringify(wanted))
     throw new Error(`utterances differ:\n heard  ${JSON.stringify(all)}\n wanted ${JSON.stringify(wanted)}`);
   return heard;
 }
-export const pageText = (page) => page.$$eval('#page-text p', (ps) => ps.map((p) => p.textContent));
+// The lines of the page shown, as the page's text holds them (the typed answer is the field's).
+export const pageText = (page) => page.evaluate(() => window.quilmor.pageLines());
 export async function titleIs(page, title) {
   await page.waitForFunction((t) => document.title === t, { timeout: 10000 }, title);
 }

@@ -14,6 +14,7 @@
 #include "platform/voice/speech_binding.h"
 #include "platform/desktop/window_surface.h"
 #include "platform/desktop/x_window_watch.h"
+#include "platform/display_preferences.h"
 #include "platform/letterbox.h"
 #include "platform/speech_preferences.h"
 
@@ -86,6 +87,7 @@ BackendSpeech DesktopSpeech() {
   speech.preferencesPath = SpeechPreferencesPath();
   const SpeechPreferences preferences = LoadSpeechPreferences(speech.preferencesPath);
   speech.rate = preferences.rate;
+  speech.echo = preferences.echo;
   speech.synthesizer = MakeSpeechBinding(preferences);
   return speech;
 }
@@ -125,7 +127,7 @@ class DesktopPlatform : public BackendPlatform {
 
 DesktopPlatform::DesktopPlatform(const char* title) : BackendPlatform(".", DesktopSpeech()) {
   window_.reset(OpenWindow(title));
-  surface_ = std::make_unique<WindowSurface>(window_.get());
+  surface_ = std::make_unique<WindowSurface>(window_.get(), LoadDisplayPreferences());
   WatchXWindow(window_.get());
   // Only keys, text, the window's own events and the end wake a wait.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTEDITING,
@@ -137,7 +139,7 @@ DesktopPlatform::DesktopPlatform(const char* title) : BackendPlatform(".", Deskt
 void DesktopPlatform::Present() {
   CheckEvents();
   EndIfClosed();
-  surface_->Draw(canvas);
+  surface_->Draw(PresentedPage());
 }
 
 void DesktopPlatform::ToggleFullScreen() {
