@@ -185,11 +185,11 @@ describe('a desktop browser', () => {
       // Of them the program was sent the modifiers alone (the listener's Ctrl among them), nothing else.
       assert.deepEqual((await page.evaluate(() => window.sent)).filter((s) => !/ (Control|Alt|Meta)$/.test(s)), []);
       // Tab left the page for the controls; Shift+Tab comes back to it.
-      assert.notEqual(await page.evaluate(() => document.activeElement.id), 'screen');
+      assert.notEqual(await page.evaluate(() => document.activeElement.id), 'program');
       await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'program');
       // The program's keys are its own, the listener's Ctrl+Left among them.
       await page.evaluate(() => { window.seen = []; });
       await page.keyboard.down('Control');
@@ -229,7 +229,7 @@ describe('a desktop browser', () => {
                        [false, 'decimal', '', 'Enter initial probability as decimal fraction and press return.']);
       await typeKeys(page, '.3\r');
       await page.waitForFunction(() => document.getElementById('answer').hidden, { timeout: 10000 });
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'program');
     } finally {
       await context.close();
     }
@@ -366,7 +366,16 @@ describe('offline and installable', () => {
       writeFileSync(index, readFileSync(index, 'utf8').replace('<title>', '<meta name="build" content="new">\n<title>'));
       rebuildServiceWorker(folder);
       await visit(page, own.url);
-      await page.waitForFunction(() => document.querySelector('meta[name="build"]') !== null, { timeout: 20000 });
+      await page.waitForFunction(() => document.querySelector('meta[name="build"]') !== null, { timeout: 20000 })
+        .catch(async (error) => {
+          const state = await page.evaluate(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            return JSON.stringify({ caches: await caches.keys(), active: registration?.active?.state,
+                                    waiting: registration?.waiting?.state, installing: registration?.installing?.state,
+                                    keysSent: window.quilmor.keysSent });
+          });
+          throw new Error(`${error.message}: ${state}`);
+        });
       await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
       const now = await page.evaluate(() => caches.keys());
       assert.equal(before.length, 1);
@@ -470,7 +479,7 @@ describe('stored states', () => {
         FS.unlink('/quilmor/QUILMOR.DAT');
         FS.mkdir('/quilmor/QUILMOR.DAT');
         FS.writeFile('/quilmor/QUILMOR.DAT/inside', 'x');
-        await new Promise((resolve, reject) => FS.syncfs(false, (error) => (error ? reject(error) : resolve())));
+        if (!(await Module.quilmorStoreFolder())) throw new Error('the folder was not stored');
       });
       await page.goto(site.url, { waitUntil: 'load' });
       await titleIs(page, 'QUILMOR');
@@ -501,6 +510,8 @@ describe('stored states', () => {
       await titleIs(page, 'QUILMOR');
       await visit(page, `${site.url}?setup`);
       await typeKeys(page, '\r13');
+      await page.waitForFunction(() => window.quilmor.waitingForKey && window.quilmor.pageLines()[0] === 'Select Screen:',
+                                 { timeout: 10000 });
       // The last answer and the reload in one go.
       await page.evaluate(() => {
         window.dispatchEvent(new KeyboardEvent('keydown', { key: '2', code: 'Digit2' }));

@@ -274,15 +274,15 @@ Module.quilmorControls = (function () {
   }
 
   // --- offline and installed --------------------------------------------------------------
-  // The service worker keeps the site's files; a new build's worker replaces it and the page
-  // loads again, unless the visitor has begun.
+  // The service worker keeps the site's files. When a new build's worker takes over, the page
+  // the old one served loads again, unless the visitor has begun.
   quilmor.keysSent = false;
   window.addEventListener('keydown', () => { quilmor.keysSent = true; }, { capture: true, once: true });
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    const hadWorker = !!navigator.serviceWorker.controller;
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (hadWorker && !quilmor.keysSent) location.reload();
+    navigator.serviceWorker.addEventListener('message', (event) => {
+      if (event.data === 'quilmor: new build' && !quilmor.keysSent) location.reload();
     });
+    navigator.serviceWorker.startMessages();
     // Each visit asks at once whether the site has changed, past the browser's HTTP cache.
     quilmor.serviceWorker = navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
       .then((registration) => registration.update().catch(() => {}))

@@ -40,12 +40,28 @@ EM_JS(void, JsAnswerChanged, (const char* answer), { Module.quilmorControls.answ
 EM_JS(void, JsAnswerEnded, (), { Module.quilmorControls.answerEnded(); });
 EM_ASYNC_JS(void, JsWaitForKey, (), { await Module.quilmorPage.nextKey(); });
 EM_ASYNC_JS(void, JsSleep, (int milliseconds), { await new Promise(resolve => setTimeout(resolve, milliseconds)); });
+// The folder is IndexedDB's through a mount type of its own: a file's fsync (under Asyncify a
+// whole store of the folder, waited for) stores nothing, so that QUILSET's save is stored once,
+// when StoreWebFolder is asked after the rename.
 EM_ASYNC_JS(int, JsLoadFolder, (const char* folder), {
   const path = UTF8ToString(folder);
   let loaded = false;
   try {
     FS.mkdir(path);
-    FS.mount(IDBFS, {}, path);
+    let storeAsked = false;
+    const storedFolder = Object.assign(Object.create(IDBFS), {
+      syncfs(mount, populate, done) {
+        if (populate || storeAsked) IDBFS.syncfs(mount, populate, done);
+        else done(null);
+      },
+    });
+    // Stores the folder in IndexedDB; resolves to whether it was stored.
+    Module.quilmorStoreFolder = () => new Promise(resolve => {
+      storeAsked = true;
+      FS.syncfs(false, error => resolve(!error));
+      storeAsked = false;
+    });
+    FS.mount(storedFolder, {}, path);
     loaded = await new Promise(resolve => FS.syncfs(true, error => resolve(!error)));
   } catch (error) {
     console.warn('quilmor: the browser storage cannot be read', error);
@@ -84,7 +100,7 @@ EM_JS(void, JsShowSettingsFolderNotice, (), {
 EM_JS(void, JsKeepSettings, (const char* path), { Module.quilmorPage.keepSettings(UTF8ToString(path)); });
 EM_ASYNC_JS(int, JsStoreFolder, (), {
   try {
-    return await new Promise(resolve => FS.syncfs(false, error => resolve(error ? 0 : 1)));
+    return (await Module.quilmorStoreFolder()) ? 1 : 0;
   } catch (error) {
     return 0;
   }
