@@ -372,9 +372,9 @@ describe('offline and installable', () => {
             const registration = await navigator.serviceWorker.getRegistration();
             return JSON.stringify({ caches: await caches.keys(), active: registration?.active?.state,
                                     waiting: registration?.waiting?.state, installing: registration?.installing?.state,
-                                    keysSent: window.quilmor.keysSent });
+                                    keysSent: window.quilmor.keysSent, update: window.quilmor.updateOutcome, build: document.querySelector('meta[name=quilmor-build]').content });
           });
-          throw new Error(`${error.message}: ${state}`);
+          throw new Error(`${error.message}: ${state} before ${before}`);
         });
       await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
       const now = await page.evaluate(() => caches.keys());

@@ -274,19 +274,43 @@ Module.quilmorControls = (function () {
   }
 
   // --- offline and installed --------------------------------------------------------------
-  // The service worker keeps the site's files. When a new build's worker takes over, the page
-  // the old one served loads again, unless the visitor has begun.
+  // The service worker keeps the site's files. When the worker that keeps them is of another
+  // build than the page's own (a new build took over), the page loads again, once, unless the
+  // visitor has begun.
   quilmor.keysSent = false;
   window.addEventListener('keydown', () => { quilmor.keysSent = true; }, { capture: true, once: true });
-  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    navigator.serviceWorker.addEventListener('message', (event) => {
-      if (event.data === 'quilmor: new build' && !quilmor.keysSent) location.reload();
+  const buildMark = document.querySelector('meta[name="quilmor-build"]');
+  const ownBuild = buildMark ? buildMark.content : '';
+  function workerBuild(worker) {
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = (event) => resolve(event.data);
+      worker.postMessage('quilmor: which build', [channel.port2]);
+      setTimeout(() => resolve(null), 2000);
     });
-    navigator.serviceWorker.startMessages();
+  }
+  async function loadNewBuild(registration) {
+    if (!registration.active || registration.installing || registration.waiting || !ownBuild) return;
+    const build = await workerBuild(registration.active);
+    if (!build || build === ownBuild || quilmor.keysSent) return;
+    try {
+      if (sessionStorage.getItem('quilmor.loadedFor') === build) return; // never twice for one build
+      sessionStorage.setItem('quilmor.loadedFor', build);
+    } catch (error) {
+      return; // without storage a reload could not tell that it was made
+    }
+    location.reload();
+  }
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
     // Each visit asks at once whether the site has changed, past the browser's HTTP cache.
     quilmor.serviceWorker = navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
-      .then((registration) => registration.update().catch(() => {}))
-      .then(() => navigator.serviceWorker.ready.then(() => 'ready'), (error) => `not registered: ${error}`);
+      .then((registration) => registration.update().then(() => 'asked', (error) => String(error))
+        .then((outcome) => { quilmor.updateOutcome = outcome; return navigator.serviceWorker.ready; }))
+      .then((registration) => {
+        navigator.serviceWorker.addEventListener('controllerchange', () => loadNewBuild(registration));
+        loadNewBuild(registration);
+        return 'ready';
+      }, (error) => `not registered: ${error}`);
   }
 
   showKeypad(storedKeypadChoice() === 'shown' || (storedKeypadChoice() !== 'hidden' && hasTouchScreen()), false);
