@@ -87,6 +87,7 @@ BackendSpeech DesktopSpeech() {
   speech.preferencesPath = SpeechPreferencesPath();
   const SpeechPreferences preferences = LoadSpeechPreferences(speech.preferencesPath);
   speech.rate = preferences.rate;
+  speech.echo = preferences.echo;
   speech.synthesizer = MakeSpeechBinding(preferences);
   return speech;
 }
@@ -138,7 +139,7 @@ DesktopPlatform::DesktopPlatform(const char* title) : BackendPlatform(".", Deskt
 void DesktopPlatform::Present() {
   CheckEvents();
   EndIfClosed();
-  surface_->Draw(canvas);
+  surface_->Draw(PresentedPage());
 }
 
 void DesktopPlatform::ToggleFullScreen() {
