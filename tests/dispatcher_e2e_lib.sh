@@ -48,14 +48,13 @@ heard() {  # WHAT, for the message
     give_up "the speech up to $1 is not as expected"
   fi
 }
-# After the program has ended, nothing more arrives.
+# After the program has ended: all it spoke has arrived once a mark that the test sends
+# after it, as a message of the same priority through a client of its own, has arrived, so
+# the whole capture is compared, not just a part.
 heard_to_the_end() {  # WHAT
+  printf 'end of the program\r\n' >>expected
+  timeout 10 spd-say -P message "end of the program" || give_up "cannot send the end mark to the server"
   heard "$1"
-  sleep 0.3
-  words_match || {
-    show_transcripts
-    give_up "more was spoken after $1"
-  }
 }
 # One message received is the listener wording of these bytes.
 spoke() {  # BYTES
