@@ -8,8 +8,9 @@
 // FOLDER/shown     one line per window shown: the Visual text, trailing blanks removed
 // FOLDER/received  every line the driver sent, as sent
 // FOLDER/keys      a FIFO (made here when missing): each line written to it is sent to the
-//                  driver as it is, e.g. "LnDn", "FWinRt", "KEY_ENTER", "PassChar 0x33"
-// The display runs until it is ended by a signal.
+//                  driver as it is (kept until a driver is there), e.g. "LnDn", "FWinRt", "KEY_ENTER", "PassChar 0x33"
+// The driver takes one command from each read of its socket and drops the rest, so keys are
+// sent one at a time, a while apart. The display runs until it is ended by a signal.
 //
 //   braille_display --mute SOCKET
 //
@@ -22,11 +23,18 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Keys are sent at least this far apart, well over the driver's reads of its socket.
+constexpr auto kKeyGap = std::chrono::milliseconds(150);
 
 // Appends one line to a file and makes it visible at once.
 void AppendLine(const std::string& path, const std::string& line) {
@@ -124,9 +132,17 @@ int main(int argc, char** argv) {
   }
   int driver = -1;
   std::string fromDriver, fromKeys;
+  std::deque<std::string> pressed;  // keys not yet sent
+  Clock::time_point lastKey{};
   for (;;) {
+    if (driver >= 0 && !pressed.empty() && Clock::now() - lastKey >= kKeyGap) {
+      SendAll(driver, pressed.front() + "\n");
+      pressed.pop_front();
+      lastKey = Clock::now();
+    }
     pollfd waits[2] = {{driver >= 0 ? driver : listener, POLLIN, 0}, {keys, POLLIN, 0}};
-    if (poll(waits, 2, -1) < 0) continue;
+    const int wait = pressed.empty() || driver < 0 ? -1 : static_cast<int>(kKeyGap.count());
+    if (poll(waits, 2, wait) < 0) continue;
     if (waits[0].revents && driver < 0) {
       driver = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
       fromDriver.clear();
@@ -150,9 +166,7 @@ int main(int argc, char** argv) {
       char buffer[1024];
       ssize_t n = read(keys, buffer, sizeof buffer);
       if (n > 0) fromKeys.append(buffer, static_cast<size_t>(n));
-      TakeLines(fromKeys, [&](const std::string& line) {
-        if (driver >= 0) SendAll(driver, line + "\n");
-      });
+      TakeLines(fromKeys, [&](const std::string& line) { pressed.push_back(line); });
     }
   }
 }

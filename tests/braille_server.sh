@@ -44,10 +44,10 @@ braille_stop_pid() {  # FILE [SIGNAL]
   kill -KILL "$pid" 2>/dev/null || true
 }
 
-# Waits (bounded, 5 s) until COMMAND succeeds.
+# Waits (bounded, 10 s) until COMMAND succeeds.
 braille_wait() {  # COMMAND...
   local i
-  for ((i = 0; i < 100; ++i)); do
+  for ((i = 0; i < 200; ++i)); do
     "$@" && return 0
     sleep 0.05
   done
@@ -81,20 +81,25 @@ braille_host() {  # FOLDER
   done
 }
 
+# True when FOLDER/shown has more than COUNT lines.
+braille_shown_more() {  # FOLDER COUNT
+  [ "$(wc -l <"$1/shown")" -gt "$2" ]
+}
+
 braille_start() {  # FOLDER
   local folder=$1 n
   n=$(cat "$folder/host")
   mkdir -p "$folder/brltty"
   local shownBefore
   shownBefore=$(wc -l <"$folder/shown")
-  brltty -n -e -q -b vr -d "client:$folder/display.sock" -x no -s no -A "auth=none,host=:$n" \
+  brltty -n -e -q ${QUIL_BRLTTY_LOG:+-l debug,server} -b vr -d "client:$folder/display.sock" -x no -s no -A "auth=none,host=:$n" \
     -f /dev/null -F "$folder/brltty/preferences" -W "$folder/brltty" -U "$folder/brltty" \
     </dev/null >>"$folder/brltty.log" 2>&1 &
   echo $! >"$folder/brltty.pid"
   disown $!
   # Its socket, and a first window on the display: the driver has connected.
   if ! braille_wait test -S "$brlapi_sockets/$n" ||
-    ! braille_wait test "$(wc -l <"$folder/shown")" -gt "$shownBefore"; then
+    ! braille_wait braille_shown_more "$folder" "$shownBefore"; then
     echo "braille_server: brltty did not come up on :$n; it said:" >&2
     cat "$folder/brltty.log" >&2 || true
     braille_stop "$folder" KILL
