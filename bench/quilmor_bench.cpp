@@ -13,7 +13,7 @@
 #include "analyses/chi_square_dialogue.h"
 #include "display/page.h"
 #include "frame/menu.h"
-#include "frame/quilmor.h"
+#include "frame/startup.h"
 #include "testing/harness.h"
 #include "testing/page_reader.h"
 

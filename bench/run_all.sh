@@ -15,7 +15,7 @@ echo "== machine"
 echo "$(nproc) CPUs: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 
 for program in "$build"/bench/*; do
-  [ -x "$program" ] && [ -f "$program" ] || continue
+  { [ -x "$program" ] && [ -f "$program" ]; } || continue
   name=$(basename "$program")
   echo
   echo "== $name"

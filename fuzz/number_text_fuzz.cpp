@@ -1,12 +1,12 @@
 // NumberText of any 8-byte bit pattern: the shape of the text, and that TextNumber reads it
 // back to a double with the same text.
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "fuzz_support.h"
 #include "numtext/number_text.h"
+#include "platform/double_bits.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ long TextNumberTotal(std::string_view body) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, data, std::min(size, sizeof bits));
-  const double x = std::bit_cast<double>(bits);
+  const double x = quil::BitCast<double>(bits);
   const std::string text = NumberText(x);
 
   FuzzCheck(text.size() >= 2, "fewer than two characters");

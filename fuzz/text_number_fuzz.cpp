@@ -1,14 +1,14 @@
 // TextNumber of any text: it never fails and never gives not-a-number; blanks, TABs and
 // line feeds in front change nothing, and a "-" in front of a number negates it.
-#include <bit>
 #include <cmath>
 #include <string>
 
 #include "fuzz_support.h"
 #include "numtext/number_text.h"
+#include "platform/double_bits.h"
 
 namespace {
-bool SameDouble(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool SameDouble(double a, double b) { return quil::BitCast<std::uint64_t>(a) == quil::BitCast<std::uint64_t>(b); }
 bool StartsNumber(std::string_view text) { return !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.'); }
 }  // namespace
 

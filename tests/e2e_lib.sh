@@ -82,6 +82,7 @@ find_window() {  # TITLE
 
 # Waits up to 10 seconds for the program to end; sets `status` to its exit code.
 wait_for_end() {
+  # shellcheck disable=SC2016  # expanded by eval at each try
   wait_until 10 eval '! kill -0 "$pid" 2>/dev/null' || give_up "the program did not end"
   status=0
   wait "$pid" || status=$?
@@ -231,6 +232,7 @@ read_span() {  # X Y COUNT
 }
 
 # The colours of the page, as the display mode shows colour numbers 0 to 15.
+# shellcheck disable=SC2034  # read by the tests that source this file
 palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA
   555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
 

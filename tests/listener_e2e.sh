@@ -60,10 +60,10 @@ say_again_at Up 3  # 175, 193, 212, 233
 echo "the menu at 233 words a minute: $length s"
 longer "$menu" "$length" 1.15 || fail "Ctrl+Up did not make the menu shorter: $length s against $menu s"
 grep -qx 'rate = 233' "$rate_file" || fail "the rate kept is not 233: $(cat "$rate_file" 2>&1)"
-say_again_at Down 6  # 210, 189, 170, 153, 138, 124
-echo "the menu at 124 words a minute: $length s"
+say_again_at Down 6  # 212, 193, 175, 159, 145, 131
+echo "the menu at 131 words a minute: $length s"
 longer "$length" "$menu" 1.2 || fail "Ctrl+Down did not make the menu longer: $length s against $menu s"
-grep -qx 'rate = 124' "$rate_file" || fail "the rate kept is not 124: $(cat "$rate_file" 2>&1)"
+grep -qx 'rate = 131' "$rate_file" || fail "the rate kept is not 131: $(cat "$rate_file" 2>&1)"
 space_ends
 
 # --- a key cuts the speech, on a device that plays in real time -----------------------------

@@ -29,7 +29,7 @@
 
 #include "display/page.h"
 #include "frame/menu.h"
-#include "frame/quilmor.h"
+#include "frame/startup.h"
 #include "platform/fonts.h"
 #include "testing/harness.h"
 #include "testing/page_reader.h"

@@ -23,6 +23,7 @@ close_while_speaking() {  # WHAT PROGRAM TITLE SETTINGS [KEYS...]
   local what=$1 program=$2 title=$3 settings=$4 t0 elapsed
   shift 4
   rm -f QUILMOR.DAT
+  # shellcheck disable=SC2086  # the settings are the words of one argument
   [ -z "$settings" ] || write_settings $settings
   start_program "$program"
   find_window "$title"

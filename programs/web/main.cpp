@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frame/menu.h"
-#include "frame/quilmor.h"
+#include "frame/startup.h"
 #include "platform/handover.h"
 #include "platform/web/web_platform.h"
 #include "setup/quilset.h"

@@ -24,8 +24,5 @@ void AcceptPrior(BayesState& bayes, double value);
 // no result: nothing is divided or changed, and it returns false.
 bool BayesUpdate(BayesState& bayes);
 
-// A name of 18 or more characters becomes its first 15 and "__".
-void ShortenConditionName(std::string& conditionName);
-
 // One above the most signs an analysis takes: 5, or 4 at the large print size (scaleY 6).
 constexpr std::int16_t signLimit(std::int16_t scaleY) { return scaleY == 6 ? 4 : 5; }

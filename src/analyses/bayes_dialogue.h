@@ -1,6 +1,8 @@
 // The steps of the Bayesian dialogue, in the order it runs them, and the check between them.
 #pragma once
 
+#include <string>
+
 #include "analyses/bayes.h"
 #include "display/step.h"
 
@@ -12,6 +14,9 @@ Next AskSignIfCondition(Quilmor& q);
 Next AskSignIfOther(Quilmor& q);
 Next BayesResult(Quilmor& q);
 Next BayesNextMenu(Quilmor& q);
+
+// A name of 18 or more characters becomes its first 15 and "__".
+void ShortenConditionName(std::string& conditionName);
 
 // The page that refuses a probability outside 0 to probabilityCeiling, then the prompt step
 // `Ask` again, and only that one.

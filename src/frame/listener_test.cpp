@@ -215,12 +215,12 @@ TEST_P(RateKeys, StepWithinTheBoundsSayTheWordAtTheNewRateAndKeepIt) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, RateKeys,
     testing::Values(RateCase{"faster from the default", 175, ListenerKey::Faster, 193},
-                    RateCase{"slower from the default", 175, ListenerKey::Slower, 157},
+                    RateCase{"slower from the default", 175, ListenerKey::Slower, 159},
                     RateCase{"faster up to the fastest", 440, ListenerKey::Faster, 450},
                     RateCase{"the fastest stays", 450, ListenerKey::Faster, 450},
                     RateCase{"slower down to the slowest", 85, ListenerKey::Slower, 80},
                     RateCase{"the slowest stays", 80, ListenerKey::Slower, 80},
-                    RateCase{"slower from the fastest", 450, ListenerKey::Slower, 405}),
+                    RateCase{"slower from the fastest", 450, ListenerKey::Slower, 409}),
     [](const testing::TestParamInfo<RateCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)
@@ -233,7 +233,7 @@ TEST_F(Listening, TheRateKeysStepOneAfterAnotherAndAFreshFileIsMade) {
   for (int i = 0; i < 3; ++i) h.platform.PressListenerKey(ListenerKey::Faster);
   h.platform.PressListenerKey(ListenerKey::Slower);
   RunFromTheMenu(h);
-  EXPECT_EQ(h.platform.listener().rate(), 210);  // 175, 193, 212, 233, then down by 23
+  EXPECT_EQ(h.platform.listener().rate(), 212);  // 175, 193, 212, 233, then back to 212
   EXPECT_EQ(ReadPreferences(), "rate = " + std::to_string(h.platform.listener().rate()) + "\n");
   // A new program starts at the kept rate.
   Harness next;

@@ -6,7 +6,7 @@
 #include "analyses/binomial_dialogue.h"
 #include "analyses/chi_square_dialogue.h"
 #include "display/line_output.h"
-#include "frame/quilmor.h"
+#include "frame/startup.h"
 
 namespace {
 

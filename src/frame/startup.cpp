@@ -1,4 +1,4 @@
-#include "frame/quilmor.h"
+#include "frame/startup.h"
 #include "frame/settings.h"
 
 void StartUp(Quilmor& q) {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <random>
 #include <string>
 
 #include "numtext/number_text.h"
+#include "platform/double_bits.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ TEST(FormatMask, HugeExponentsStayQuick) {
 TEST(FormatMask, EveryNumberTextFitsTheWidthOrOverflows) {
   std::mt19937_64 random(9);
   for (int i = 0; i < 20000; ++i) {
-    const std::string text = NumberText(std::bit_cast<double>(random()));
+    const std::string text = NumberText(quil::BitCast<double>(random()));
     for (const char* mask : {".##", "###.##", ".###"}) {
       const std::string result = FormatMask(text, mask);
       ExpectWidthOrOverflow(result, mask, text);

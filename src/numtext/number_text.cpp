@@ -1,11 +1,12 @@
 #include "numtext/number_text.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+
+#include "platform/double_bits.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct Decimal {
 // digits go to `digits`.
 int PrintScientific(double a, int precision, char* digits, int room) {
   char buffer[kExactPrecision + 16];
-  char* end = std::to_chars(buffer, buffer + sizeof buffer, a, std::chars_format::scientific, precision).ptr;
+  char* end = quil::FormatScientific(buffer, buffer + sizeof buffer, a, precision);
   int count = 0;
   const char* p = buffer;
   for (; p < end && *p != 'e'; ++p)
@@ -124,7 +125,7 @@ double ScaledDigits(bool negative, const char* digits, int count, long total) {
 }  // namespace
 
 std::string NumberText(double x) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t bits = quil::BitCast<std::uint64_t>(x);
   const int exponentField = static_cast<int>(bits >> 52 & 0x7FF);
   if (exponentField == 0) return " 0";
   if (exponentField == 0x7FF) return " 1.#D+INF";

@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <bit>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "numtext/number_text.h"
+#include "platform/double_bits.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ std::vector<double> SampleDoubles() {
   std::mt19937_64 random(1);
   std::vector<double> values;
   for (int i = 0; i < 4096; ++i) {
-    double x = std::bit_cast<double>(random());
+    double x = quil::BitCast<double>(random());
     if (!std::isfinite(x)) x = 0.38;
     values.push_back(i % 2 ? x : static_cast<double>(random() % 100000) / 1000);
   }

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
+
+#include "platform/double_bits.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(NumberText, SpecialValuesAndExtremes) {
       {-0.0, " 0"},
       {std::numeric_limits<double>::denorm_min(), " 0"},
       {-std::numeric_limits<double>::denorm_min(), " 0"},
-      {std::bit_cast<double>(std::uint64_t{0x000FFFFFFFFFFFFF}), " 0"},  // largest subnormal
+      {quil::BitCast<double>(std::uint64_t{0x000FFFFFFFFFFFFF}), " 0"},  // largest subnormal
       {kInf, " 1.#D+INF"},
       {-kInf, " 1.#D+INF"},
       {std::numeric_limits<double>::quiet_NaN(), " 1.#D+INF"},
@@ -93,7 +94,7 @@ TEST(NumberText, ExactHalvesRoundUp) {
 TEST(NumberText, NeverALeadingZeroNorATrailingPoint) {
   std::mt19937_64 random(7);
   for (int i = 0; i < 20000; ++i) {
-    const double x = std::bit_cast<double>(random());
+    const double x = quil::BitCast<double>(random());
     const std::string text = NumberText(x);
     ASSERT_GE(text.size(), 2u);
     EXPECT_TRUE(text[0] == ' ' || text[0] == '-') << text;
@@ -240,7 +241,7 @@ double SampleDouble(std::mt19937_64& random, int family) {
   double x = 0;
   switch (family) {
     case 0:
-      x = std::bit_cast<double>(random() >> 1);
+      x = quil::BitCast<double>(random() >> 1);
       break;
     case 1: {
       char text[48];
@@ -362,7 +363,7 @@ TEST(TextNumber, SignOfZero) {
 TEST(TextNumber, ReadsBackNumberText) {
   std::mt19937_64 random(11);
   for (int i = 0; i < 20000; ++i) {
-    const double x = std::bit_cast<double>(random());
+    const double x = quil::BitCast<double>(random());
     if (!std::isnormal(x) || std::fabs(x) > 1e300 || std::fabs(x) < 1e-290) continue;  // 15 digits at D-295 are out of range
     const double back = TextNumber(NumberText(x));
     EXPECT_LE(std::fabs(back - x), std::fabs(x) * 5.2e-15) << NumberText(x);

@@ -60,23 +60,27 @@ void ConsoleWrite(Platform& platform, std::uint8_t code) {
 
 std::string ConsoleReadLine(Platform& platform, int maxChars) {
   std::string line;
+  platform.AnswerChanged(line);
   for (;;) {
     std::uint8_t b = WaitConsoleByte(platform);
     if (b == 0) {  // an extended key: its scan code follows and means nothing here
       WaitConsoleByte(platform);
     } else if (b == '\r') {
       ConsoleWrite(platform, '\r');
+      platform.AnswerEnded();
       return line;
     } else if (b == '\b') {
       if (!line.empty()) {
         line.pop_back();
         EraseLastEcho(platform);
+        platform.AnswerChanged(line);
       }
     } else if (b == 3) {
       throw ProgramEnd{0};
     } else if (b >= 32 && static_cast<int>(line.size()) < maxChars) {
       line.push_back(static_cast<char>(b));
       ConsoleWrite(platform, b);
+      platform.AnswerChanged(line);
     }
   }
 }

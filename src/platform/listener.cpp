@@ -48,7 +48,7 @@ void Listener::Recorder::Close(int handle) {
 }
 
 Listener::Listener(Files& files, SpeechControl* control, std::string preferencesPath, int rate)
-    : recorder_(files), control_(control), preferencesPath_(std::move(preferencesPath)), rate_(rate) {}
+    : recorder_(files), control_(control), preferencesPath_(std::move(preferencesPath)), rate_{rate} {}
 
 void Listener::KeyDown(ListenerKey key, bool repeat) {
   const bool own = key == ListenerKey::SayPageAgain || key == ListenerKey::Faster || key == ListenerKey::Slower;
@@ -77,7 +77,7 @@ void Listener::Silence() {
 
 void Listener::Send(std::string_view text) {
   recorder_.recording = false;
-  SendUtterance(recorder_, text);
+  Speak(recorder_, text);
   recorder_.recording = true;
 }
 
@@ -96,11 +96,14 @@ void Listener::SayPageAgain() {
 // a program without voice never starts a synthesizer for it.
 void Listener::ChangeRate(bool faster) {
   Silence();
-  int rate = NextRate(rate_, faster);
-  if (rate != rate_) {
-    rate_ = rate;
-    for (const std::string& warning : SaveSpeechRate(preferencesPath_, rate_)) std::fprintf(stderr, "%s\n", warning.c_str());
+  const int before = rate();
+  rate_ = NextRate(rate_, faster);
+  if (rate() != before) {
+    for (const std::string& warning : SaveSpeechRate(preferencesPath_, rate())) {
+      if (!rateNotKeptTold_) std::fprintf(stderr, "%s\n", warning.c_str());
+      rateNotKeptTold_ = true;
+    }
   }
-  if (control_) control_->SetRate(rate_);
+  if (control_) control_->SetRate(rate());
   if (!recorder_.page.empty()) Send(faster ? "faster " : "slower ");
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/speech_preferences.h"
 #include "platform/synthesizer.h"
 
 // The part a key plays for the listener.
@@ -49,7 +50,7 @@ class Listener {
   // listener sends itself among them, as it is sent.
   void WatchUtterances(std::function<void(std::string_view)> watch) { recorder_.watch = std::move(watch); }
 
-  int rate() const { return rate_; }
+  int rate() const { return StepRate(rate_); }
   // The utterances of the current page, each as VX received it (CR LF included).
   const std::vector<std::string>& page() const { return recorder_.page; }
 
@@ -92,6 +93,7 @@ class Listener {
   Recorder recorder_;
   SpeechControl* control_;
   std::string preferencesPath_;
-  int rate_;
+  RateSteps rate_;  // the steps taken from the rate read at the start
+  bool rateNotKeptTold_ = false;  // the line saying the rate is not kept is printed once
   bool ctrlAlone_ = false;  // a Ctrl key is down and no other key went down since
 };

@@ -31,6 +31,9 @@ struct ConsoleCursor {
 
 enum class OpenMode { Read, Write, ReadWrite };
 
+// What a prompt reads: a number or a text (a name).
+enum class AnswerKind { Text, Number };
+
 // Files and devices by DOS name in the current directory. Handles are small non-negative
 // numbers; -1 means the operation failed. A failed operation never throws. A file opened for
 // writing is the folder's own: never reached through a link, never known by a second name.
@@ -113,6 +116,16 @@ class Platform {
   virtual void Present() = 0;
 
   virtual Files& files() = 0;
+
+  // Console line input tells the platform of the answer being typed at a prompt, so that it
+  // can be shown and heard elsewhere; the program never sees what the platform does with it.
+  // `answer` is what has been typed so far (PC codes), after each change.
+  virtual void AnswerChanged(std::string_view answer) { (void)answer; }
+  // Return ended the answer.
+  virtual void AnswerEnded() {}
+  // A prompt is about to read an answer of this kind, so that a backend can ask for it fittingly
+  // (a number pad, a keyboard for text).
+  virtual void AnswerAwaited(AnswerKind kind) { (void)kind; }
 
   // The keyboard buffer is rewritten with hardware interrupts disabled; nothing here
   // interrupts the program, so these only mark the span.

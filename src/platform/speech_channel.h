@@ -11,4 +11,4 @@ bool IsSpeechDeviceName(std::string_view name);
 
 // Sends the text and CR LF to VX: create and close, open for reading and writing, write the
 // text, write CR LF, close, open for reading, close. A failed operation is passed over.
-void SendUtterance(Files& files, std::string_view text);
+void Speak(Files& files, std::string_view speechText);

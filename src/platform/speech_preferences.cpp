@@ -1,22 +1,21 @@
 #include "platform/speech_preferences.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/preferences_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
 namespace {
 
-// A preferences file is a few lines; anything much larger is no such file.
-constexpr size_t kLargestFile = 64 * 1024;
 constexpr size_t kLongestVoice = 64;
+// One step of the rate keys: a tenth faster, or its inverse slower.
+constexpr double kRateStep = 1.1;
 
 std::string_view Trim(std::string_view text) {
   size_t start = text.find_first_not_of(" \t\r");
@@ -118,70 +117,6 @@ std::string Warning(std::string_view source, size_t lineNumber, const std::strin
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-// The whole of a regular file, never waiting on a FIFO or a device. nullopt with `error` set
-// when it cannot be read (ENOENT when it is missing).
-std::optional<std::string> ReadRegularFile(const std::string& path, int& error, bool& tooLarge) {
-  tooLarge = false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    error = errno;
-    return std::nullopt;
-  }
-  struct stat info {};
-  std::optional<std::string> text;
-  if (fstat(fd, &info) != 0) {
-    error = errno;
-  } else if (!S_ISREG(info.st_mode)) {
-    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-  } else if (static_cast<size_t>(info.st_size) > kLargestFile) {
-    tooLarge = true;
-    error = EFBIG;
-  } else {
-    text.emplace();
-    char buffer[4096];
-    for (;;) {
-      ssize_t got = read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        error = errno;
-        text.reset();
-      }
-      if (got <= 0 || text->size() + static_cast<size_t>(got) > kLargestFile) break;
-      text->append(buffer, static_cast<size_t>(got));
-    }
-  }
-  close(fd);
-  return text;
-}
-
-std::string Parent(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Makes the folder and any missing folders above it; errno is kept from the failing step.
-bool MakeFolders(const std::string& folder) {
-  struct stat info {};
-  if (stat(folder.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return true;
-    errno = ENOTDIR;
-    return false;
-  }
-  if (errno != ENOENT) return false;
-  if (folder.find('/', 1) != std::string::npos && !MakeFolders(Parent(folder))) return false;
-  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(put));
-  }
-  return true;
-}
-
 // The file's text with `rate` in its first "rate" line (later ones dropped, as they would
 // win), or in a line appended at the end.
 std::string WithRate(std::string_view text, int rate) {
@@ -200,21 +135,6 @@ std::string WithRate(std::string_view text, int rate) {
   }
   if (!placed) out += rateLine + '\n';
   return out;
-}
-
-// Writes the text to a fresh file in the same folder, then renames it over the path.
-bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);  // created anew, O_EXCL
-  if (fd < 0) return false;
-  bool written = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-  int error = errno;
-  written = close(fd) == 0 && written;
-  if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  error = written ? errno : error;
-  unlink(temporary.c_str());
-  errno = error;
-  return false;
 }
 
 }  // namespace
@@ -251,13 +171,12 @@ PreferencesReading ParseSpeechPreferences(std::string_view text, std::string_vie
 PreferencesReading ReadSpeechPreferences(const std::string& path) {
   if (path.empty()) return {};
   int error = 0;
-  bool tooLarge = false;
-  std::optional<std::string> text = ReadRegularFile(path, error, tooLarge);
+  std::optional<std::string> text = ReadPreferencesFile(path, error);
   if (text) return ParseSpeechPreferences(*text, path);
   PreferencesReading reading;
   if (error != ENOENT && error != ENOTDIR) {
     reading.warnings.push_back(path + ": ignored, default speech preferences used (" +
-                               (tooLarge ? std::string("larger than a preferences file") : ErrorText(error)) + ")");
+                               (error == EFBIG ? std::string("larger than a preferences file") : ErrorText(error)) + ")");
   }
   return reading;
 }
@@ -269,28 +188,28 @@ SpeechPreferences LoadSpeechPreferences(const std::string& path) {
 }
 
 std::vector<std::string> SaveSpeechRate(const std::string& path, int rate) {
-  if (path.empty()) return {"speech rate not kept: no absolute HOME or XDG_CONFIG_HOME folder"};
-  auto failed = [&](const char* step) {
-    return std::vector<std::string>{"speech rate not kept in " + path + ": " + step + " (" + ErrorText(errno) + ")"};
-  };
-  if (!MakeFolders(Parent(path))) return failed("cannot make its folder");
-
   int error = 0;
-  bool tooLarge = false;
-  std::optional<std::string> text = ReadRegularFile(path, error, tooLarge);
-  if (!text && error != ENOENT) {
-    errno = error;
-    return failed("cannot read the file to keep its other lines");
+  std::optional<std::string> text = path.empty() ? std::nullopt : ReadPreferencesFile(path, error);
+  if (!path.empty() && !text && error != ENOENT && error != ENOTDIR) {
+    return {"speech rate not kept in " + path + ": cannot read the file to keep its other lines (" +
+            ErrorText(error) + ")"};
   }
-  struct stat info {};
-  mode_t mode = text && stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0644;
-  if (!ReplaceFile(path, WithRate(text.value_or(""), rate), mode)) return failed("cannot write it");
+  if (std::optional<std::string> warning = WritePreferencesFile(path, WithRate(text.value_or(""), rate), "speech rate"))
+    return {*warning};
   return {};
 }
 
-int NextRate(int rate, bool faster) {
-  rate = std::clamp(rate, kSlowestRate, kFastestRate);
-  // A tenth of the rate, at least one word a minute, rounded.
-  int step = std::max(1, (rate + 5) / 10);
-  return std::clamp(faster ? rate + step : rate - step, kSlowestRate, kFastestRate);
+int StepRate(RateSteps at) {
+  const double start = std::clamp(at.start, kSlowestRate, kFastestRate);
+  const long rate = std::lround(start * std::pow(kRateStep, at.steps));
+  return static_cast<int>(std::clamp<long>(rate, kSlowestRate, kFastestRate));
 }
+
+RateSteps NextRate(RateSteps at, bool faster) {
+  const int bound = faster ? kFastestRate : kSlowestRate;
+  if (StepRate(at) == bound) return at;
+  at.steps += faster ? 1 : -1;
+  return at;
+}
+
+int NextRate(int rate, bool faster) { return StepRate(NextRate(RateSteps{rate}, faster)); }

@@ -41,10 +41,24 @@ PreferencesReading ReadSpeechPreferences(const std::string& path);
 SpeechPreferences LoadSpeechPreferences(const std::string& path);
 
 // Keeps `rate` in the file: replaces its "rate" line, or appends one, keeping every other
-// line; creates the folder when missing; writes a fresh file beside it and renames it over,
-// so a link at the path is replaced, never written through. Returns the warnings (empty when
-// saved); a failure is never more than a warning.
+// line, through WritePreferencesFile (a link is never replaced, a file is never made larger
+// than what is read back). Returns the warnings (empty when saved); a failure is never more
+// than a warning, and the rate still holds for the session.
 std::vector<std::string> SaveSpeechRate(const std::string& path, int rate);
 
-// The rate one step (about 10 %) faster or slower, held within kSlowestRate..kFastestRate.
+// The rate the listener's keys have reached: `steps` steps of a tenth, up or down, from the
+// rate they started at. Kept as steps rather than words a minute, so that a step up and a
+// step down give back exactly the rate they started from.
+struct RateSteps {
+  int start = SpeechPreferences{}.rate;
+  int steps = 0;
+};
+
+// Words a minute: the start rate times 1.1 to the power of the steps, rounded, held within
+// kSlowestRate..kFastestRate.
+int StepRate(RateSteps at);
+// One step faster or slower; at a bound the step is not taken, so every step taken is undone
+// by one step the other way.
+RateSteps NextRate(RateSteps at, bool faster);
+// The rate one step (about 10 %) faster or slower than `rate`, held within the bounds.
 int NextRate(int rate, bool faster);

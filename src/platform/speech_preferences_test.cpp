@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "platform/preferences_file.h"
 #include "platform/test/temporary_folder.h"
 
 namespace {
@@ -172,15 +175,69 @@ TEST_F(PreferencesFolder, SavingKeepsTheOtherLinesAndReplacesTheRate) {
   EXPECT_EQ(Strays(), 0);
 }
 
-TEST_F(PreferencesFolder, SavingReplacesALinkInsteadOfWritingThroughIt) {
+// A link is read but never replaced nor written through: its target (here world-writable) is
+// neither copied nor changed, and one warning says the rate is not kept.
+TEST_F(PreferencesFolder, ALinkIsReadButNeverReplaced) {
   const std::string target = root + "/elsewhere.conf";
-  std::ofstream(target) << "voice = en-gb\n";
+  std::ofstream(target) << "voice = en-gb\nrate = 120\n";
+  fs::permissions(target, fs::perms(0666));
   fs::create_directories(fs::path(path).parent_path());
   fs::create_symlink(target, path);
-  EXPECT_TRUE(SaveSpeechRate(path, 300).empty());
-  EXPECT_EQ(Read(target), "voice = en-gb\n");
-  EXPECT_FALSE(fs::is_symlink(path));
-  EXPECT_EQ(Read(path), "voice = en-gb\nrate = 300\n");
+  EXPECT_EQ(ReadSpeechPreferences(path).preferences.rate, 120);
+  std::vector<std::string> warnings = SaveSpeechRate(path, 300);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("not kept"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(Read(target), "voice = en-gb\nrate = 120\n");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0666));
+  EXPECT_EQ(Strays(), 0);
+}
+
+// A new file's mode is 0644 less the umask, whatever else lies about.
+TEST_F(PreferencesFolder, ANewFileHasTheUsualModeLessTheUmask) {
+  for (mode_t mask : {022, 077}) {
+    fs::remove(path);
+    mode_t before = umask(mask);
+    EXPECT_TRUE(SaveSpeechRate(path, 200).empty());
+    umask(before);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0644 & ~mask)) << std::oct << mask;
+  }
+}
+
+// A rewrite that would pass what is read back is not made: the file stays as it was, and is
+// still read whole.
+TEST_F(PreferencesFolder, ARewritePastTheSizeReadBackIsNotMade) {
+  // Just under the bound, so that the appended rate line carries it past.
+  const std::string comment = "# " + std::string(kLargestPreferencesFile - 20, 'x') + "\n";
+  const std::string before = "voice = en-gb\n" + comment;
+  ASSERT_LE(before.size(), kLargestPreferencesFile);
+  Write(before);
+  std::vector<std::string> warnings = SaveSpeechRate(path, 300);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("not kept"), std::string::npos) << warnings[0];
+  EXPECT_EQ(Read(path), before);
+  EXPECT_EQ(ReadSpeechPreferences(path).preferences.voice, "en-gb");
+  EXPECT_EQ(Strays(), 0);
+}
+
+// A write cut short by a kill leaves its temporary file; the next write removes it, also when
+// it is a link, which is removed and never written through.
+TEST_F(PreferencesFolder, ATemporaryFileLeftByAKilledWriteIsRemovedAtTheNextWrite) {
+  Write("rate = 150\n");
+  const std::string leftover = PreferencesTemporaryPath(path);
+  std::ofstream(leftover) << "rate = 1";
+  EXPECT_TRUE(SaveSpeechRate(path, 210).empty());
+  EXPECT_EQ(Read(path), "rate = 210\n");
+  EXPECT_EQ(Strays(), 0);
+
+  const std::string target = root + "/target";
+  std::ofstream(target) << "kept";
+  fs::create_symlink(target, leftover);
+  EXPECT_TRUE(SaveSpeechRate(path, 220).empty());
+  EXPECT_EQ(Read(path), "rate = 220\n");
+  EXPECT_EQ(Read(target), "kept");
+  EXPECT_EQ(Strays(), 0);
 }
 
 TEST_F(PreferencesFolder, SavingWhereNoFileCanBeGivesAWarning) {
@@ -211,12 +268,12 @@ TEST_F(PreferencesFolder, SavingWhereNoFileCanBeGivesAWarning) {
 
 TEST(NextRate, StepsAboutATenthWithinTheBounds) {
   EXPECT_EQ(NextRate(175, true), 193);
-  EXPECT_EQ(NextRate(175, false), 157);
+  EXPECT_EQ(NextRate(175, false), 159);
   EXPECT_EQ(NextRate(450, true), 450);
   EXPECT_EQ(NextRate(80, false), 80);
   EXPECT_EQ(NextRate(440, true), 450);
   EXPECT_EQ(NextRate(85, false), 80);
-  EXPECT_EQ(NextRate(1000, false), 405);
+  EXPECT_EQ(NextRate(1000, false), 409);
   EXPECT_EQ(NextRate(-3, true), 88);
   // From the slowest to the fastest and back, each step between 8 % and 12 % or to a bound.
   for (bool faster : {true, false}) {
@@ -231,6 +288,44 @@ TEST(NextRate, StepsAboutATenthWithinTheBounds) {
     }
     EXPECT_EQ(rate, faster ? kFastestRate : kSlowestRate);
   }
+}
+
+// Every rate a file may hold, and every rate the keys reach from it: one step and one step
+// back give the rate it was, either way round, between the bounds and at them.
+TEST(NextRate, AStepAndAStepBackGiveBackTheRateItWas) {
+  int stepped = 0;
+  for (int start = kSlowestRate; start <= kFastestRate; ++start) {
+    for (int k = -20; k <= 20; ++k) {
+      RateSteps at = RateSteps{start};
+      for (int i = 0; i < std::abs(k); ++i) at = NextRate(at, k > 0);
+      const int rate = StepRate(at);
+      for (bool faster : {true, false}) {
+        const RateSteps there = NextRate(at, faster);
+        const bool atBound = rate == (faster ? kFastestRate : kSlowestRate);
+        EXPECT_EQ(StepRate(there) == rate, atBound) << start << " after " << k << " steps";
+        if (atBound) continue;
+        ++stepped;
+        EXPECT_EQ(StepRate(NextRate(there, !faster)), rate) << start << " after " << k << " steps";
+      }
+    }
+  }
+  EXPECT_GT(stepped, 371 * 20);
+  // At a bound a step further is not taken, so the step back leaves it at once.
+  RateSteps top = NextRate(NextRate(RateSteps{440}, true), true);
+  EXPECT_EQ(StepRate(top), kFastestRate);
+  EXPECT_EQ(StepRate(NextRate(top, false)), 440);
+  RateSteps bottom = NextRate(NextRate(RateSteps{85}, false), false);
+  EXPECT_EQ(StepRate(bottom), kSlowestRate);
+  EXPECT_EQ(StepRate(NextRate(bottom, true)), 85);
+}
+
+TEST(NextRate, StepsFromTheDefaultAreAboutATenth) {
+  RateSteps at;
+  std::vector<int> up, down;
+  for (int i = 0; i < 3; ++i) up.push_back(StepRate(at = NextRate(at, true)));
+  for (int i = 0; i < 6; ++i) down.push_back(StepRate(at = NextRate(at, false)));
+  EXPECT_EQ(up, (std::vector<int>{193, 212, 233}));
+  EXPECT_EQ(down, (std::vector<int>{212, 193, 175, 159, 145, 131}));
 }
 
 }  // namespace

@@ -31,13 +31,13 @@ std::vector<std::string_view> SplitWords(std::string_view text) {
   return words;
 }
 
-// The digits after a decimal point: one or two are read as a number ("38"), more one by
-// one ("3 7 3"). Dots right after the point are dropped; what follows the digits is kept.
-std::string Fraction(std::string_view rest, bool oneByOne) {
+// The digits after a decimal point, one by one ("3 8"), as the screen shows them: read as a
+// number they would be heard as tens ("thirty-eight"). Dots right after the point are
+// dropped; what follows the digits is kept.
+std::string Fraction(std::string_view rest) {
   while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
   size_t digits = 0;
   while (digits < rest.size() && IsDigit(rest[digits])) ++digits;
-  if (digits <= 2 && !oneByOne) return std::string(rest);
   std::string out;
   for (size_t i = 0; i < digits; ++i) {
     if (i > 0) out += ' ';
@@ -80,9 +80,9 @@ std::string RewordPoint(std::string_view word, bool nextIsZero) {
   if (prefix.empty()) {
     // "point.38": the point kept in front of its digits. Other words stay ("points").
     if (!rest.starts_with('.') && !StartsWithDigit(rest)) return std::string(word);
-    return "point " + Fraction(rest, false);
+    return "point " + Fraction(rest);
   }
-  if (IsDecimalPoint(prefix, rest, nextIsZero)) return std::string(prefix) + " point " + Fraction(rest, false);
+  if (IsDecimalPoint(prefix, rest, nextIsZero)) return std::string(prefix) + " point " + Fraction(rest);
   // Otherwise the point was a full stop or an abbreviation's mark.
   return std::string(prefix) + "." + std::string(rest);
 }
@@ -91,21 +91,29 @@ std::string RewordPoint(std::string_view word, bool nextIsZero) {
 std::string RewordZero(std::string_view word) {
   if (!word.starts_with(kZero) || word.size() == kZero.size() || !IsDigit(word[kZero.size()]))
     return std::string(word);
-  return "zero " + Fraction(word.substr(kZero.size()), true);
+  return "zero " + Fraction(word.substr(kZero.size()));
 }
 
 // Marks that may follow a full stop at the end of a word.
 bool ClosesWord(std::string_view tail) { return tail.find_first_not_of(".,;:!?)]}'\"") == std::string_view::npos; }
 
-// A "." inside a word is read as "dot" unless it is a decimal point between digits or ends
-// the word (before closing marks); everywhere else it becomes a blank. A "-" before a number
-// is its sign, read as "minus" (glued to a word, as in "of-2", it would be a dash).
+// A "." inside a word is read as "dot" unless it ends the word (before closing marks); a
+// decimal point between digits is worded "point" with the digits after it one by one, and
+// everywhere else it becomes a blank. A "-" before a number is its sign, read as "minus"
+// (glued to a word, as in "of-2", it would be a dash).
 std::string SeparateMarks(std::string_view word) {
   std::string out;
   for (size_t i = 0; i < word.size(); ++i) {
     std::string_view next = word.substr(i + 1);
     bool decimal = i > 0 && IsDigit(word[i - 1]) && StartsWithDigit(next);
-    if (word[i] == '.' && !decimal && !ClosesWord(next)) out += ' ';
+    if (decimal && word[i] == '.') {
+      size_t digits = next.find_first_not_of("0123456789");
+      if (digits == std::string_view::npos) digits = next.size();
+      out += " point " + Fraction(next.substr(0, digits));
+      i += digits;
+      continue;
+    }
+    if (word[i] == '.' && !ClosesWord(next)) out += ' ';
     else if (word[i] == '-' && (StartsWithDigit(next) || next.starts_with(" point"))) out += " minus ";
     else out += word[i];
   }
@@ -172,12 +180,40 @@ std::string RewordWord(std::string_view word, bool first, bool nextIsZero) {
     size_t dots = word.find_first_not_of('.');
     if (dots == std::string_view::npos) return "";
     // A "." before digits is a decimal point; before anything else it is dropped.
-    if (IsDigit(word[dots])) return SeparateMarks("point " + Fraction(word.substr(dots), false));
+    if (IsDigit(word[dots])) return SeparateMarks("point " + Fraction(word.substr(dots)));
     word.remove_prefix(dots);
   }
   std::string out = RewordPoint(word, nextIsZero);
   if (out == word) out = RewordZero(word);
   return SeparateMarks(out);
+}
+
+// A whole number of four or more digits with its thousands set apart ("1996" as "1,996"), so
+// that it is heard as a number and never as a year. Digits joined to a letter, a "," or a
+// "." (no whole number of their own) and runs with leading zeros stay as they are.
+std::string GroupThousands(std::string_view piece) {
+  std::string out;
+  for (size_t i = 0; i < piece.size();) {
+    size_t end = i;
+    while (end < piece.size() && IsDigit(piece[end])) ++end;
+    if (end == i) {
+      out += piece[i++];
+      continue;
+    }
+    auto joins = [](char c) { return IsLetter(c) || c == ',' || c == '.'; };
+    bool whole = (i == 0 || !joins(piece[i - 1])) && (end == piece.size() || !joins(piece[end]) || ClosesWord(piece.substr(end)));
+    std::string_view digits = piece.substr(i, end - i);
+    if (!whole || digits.size() < 4 || digits.front() == '0') {
+      out += digits;
+    } else {
+      for (size_t k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0) out += ',';
+        out += digits[k];
+      }
+    }
+    i = end;
+  }
+  return out;
 }
 
 }  // namespace
@@ -195,7 +231,7 @@ std::string SpokenWording(std::string_view received) {
     std::string spoken = RewordWord(words[i], i == 0, nextIsZero);
     for (std::string_view piece : SplitWords(spoken)) {
       if (!out.empty()) out += ' ';
-      out += piece;
+      out += GroupThousands(piece);
     }
   }
   return out;

@@ -12,10 +12,12 @@ bool IsBlockEnd(std::string_view received);
 
 // Rewrites one received line (PC character set) word by word for the synthesizer:
 // - a "." glued to the first word (the end mark of the block before) is dropped;
-// - a decimal point written as "point" is set apart from its digits: "point.38" becomes
-//   "point 38", "3point84" "3 point 84", "zero5" "zero 5", and a "-" before a number is
-//   "minus"; past the point three or more digits, and any digits after "zero", are read one
-//   by one;
+// - a decimal point, worded "point" or written ".", is set apart from its digits, and the
+//   digits after it are read one by one as the screen shows them: "point.38" becomes
+//   "point 3 8", "0point79" "0 point 7 9", "1996.00" "1,996 point 0 0", "zero5" "zero 5";
+//   a "-" before a number is "minus";
+// - a whole number of four or more digits has its thousands set apart ("1996" "1,996"), so
+//   it is heard as a number and never as a year;
 // - a "point" that stood for a full stop becomes "." again ("rowpoint" "row.", "etcpoint)"
 //   "etc.)", "0point" before a word "0."), and a "." inside a word that is not a decimal
 //   point becomes a blank ("e.g." "e g.");
@@ -23,7 +25,8 @@ bool IsBlockEnd(std::string_view received);
 //   "of minus point zero 5";
 // - an exponent part is read out: "1point5d+20" becomes "1 point 5 times ten to the power of
 //   20", "1pointd-20" "1 times ten to the power of minus 20"; "1.#d+inf" is "infinity";
-// - the overflow mark before a number that does not fit its mask is dropped: "%1234.50";
+// - the overflow mark before a number that does not fit its mask is dropped: "%1234.50" is
+//   "1,234 point 5 0";
 // - control bytes (CR, LF, NUL, ...) become blanks; words are joined by single blanks.
 std::string SpokenWording(std::string_view received);
 

@@ -1,5 +1,5 @@
-// The speech device channel: each utterance is one line written to the device VX in its
-// own fixed sequence of opens and closes.
+// The speech device channel: each utterance is one line written to the device VX in the
+// platform's fixed sequence of opens and closes (Speak), and the stop utterance.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-
-// Sends the text and CR LF to VX: create and close, open for reading and writing, write the
-// text, write CR LF, close, open for reading, close. A failed operation is passed over.
-void Speak(Files& files, std::string_view speechText);
+#include "platform/speech_channel.h"  // Speak: one utterance to VX, the same for every binding
 
 // With voice on (only the value 1), sets the speech text to "." and speaks it; the "."
 // stays in the speech text. Otherwise does nothing at all.

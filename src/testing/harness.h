@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/menu.h"
-#include "frame/quilmor.h"
+#include "frame/startup.h"
 #include "platform/test/test_platform.h"
 
 struct Harness {

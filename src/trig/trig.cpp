@@ -1,9 +1,10 @@
 #include "trig/trig.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <limits>
+
+#include "platform/double_bits.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void FillReciprocalFactorials(std::array<double, N>& table, std::int16_t& filled
   filled = -1;
 }
 
-int TopByte(double value) { return static_cast<int>(std::bit_cast<std::uint64_t>(value) >> 56); }
+int TopByte(double value) { return static_cast<int>(quil::BitCast<std::uint64_t>(value) >> 56); }
 bool IsSmallTerm(double term) { return TopByte(term) < kSmallTermTopByte; }
 
 // The cosine and sine series from their term of power `first` on: p gains a factor z for each
@@ -99,10 +100,10 @@ double ExpOfMagnitude(double y) {
 // The first estimate of a square root: the top word of the double (sign, exponent and top four
 // fraction bits) moved halfway toward that of 1.0, the lower six bytes kept. For 0 < x only.
 double HalvedExponent(double x) {
-  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const auto bits = quil::BitCast<std::uint64_t>(x);
   const auto c = static_cast<std::int16_t>(bits >> 48);
   const auto halved = static_cast<std::uint16_t>((c - 16368) / 2 + 16368);
-  return std::bit_cast<double>((bits & 0x0000FFFFFFFFFFFFull) | (static_cast<std::uint64_t>(halved) << 48));
+  return quil::BitCast<double>((bits & 0x0000FFFFFFFFFFFFull) | (static_cast<std::uint64_t>(halved) << 48));
 }
 
 double NewtonSquareRoot(double x) {
@@ -258,9 +259,9 @@ void TrigSqrt(const double& x, double& result) {
   const double g = x;
   if (TopByte(g) > 128) lastError = kInvalidArgument;
   double r;
-  if (std::bit_cast<std::uint64_t>(g) >> 63) {
+  if (quil::BitCast<std::uint64_t>(g) >> 63) {
     r = g == 0 ? g : kNotANumber;  // -0 stays -0; a negative argument has no root
-  } else if ((std::bit_cast<std::uint64_t>(g) >> 48) == 0) {
+  } else if ((quil::BitCast<std::uint64_t>(g) >> 48) == 0) {
     r = 0;  // 0 and the subnormals below 2^-1026
   } else if (g == kInfinity) {
     r = g;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +9,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "platform/double_bits.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ double Pow(double x, double y) {
 // Same value, bit for bit (so -0 differs from 0 and every NaN matches any NaN).
 ::testing::AssertionResult SameDouble(double actual, double expected) {
   if (std::isnan(actual) && std::isnan(expected)) return ::testing::AssertionSuccess();
-  if (std::bit_cast<std::uint64_t>(actual) == std::bit_cast<std::uint64_t>(expected)) {
+  if (quil::BitCast<std::uint64_t>(actual) == quil::BitCast<std::uint64_t>(expected)) {
     return ::testing::AssertionSuccess();
   }
   char text[120];

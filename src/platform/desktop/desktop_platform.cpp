@@ -6,20 +6,16 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <stdexcept>
 #include <string>
 
-#include "platform/desktop/keyboard.h"
-#include "platform/desktop/speech_binding.h"
+#include "platform/backend_platform.h"
+#include "platform/desktop/sdl_keys.h"
+#include "platform/voice/speech_binding.h"
 #include "platform/desktop/window_surface.h"
 #include "platform/desktop/x_window_watch.h"
 #include "platform/letterbox.h"
-#include "platform/listener.h"
-#include "platform/pc_charset.h"
-#include "platform/posix_files.h"
 #include "platform/speech_preferences.h"
-#include "platform/synthesizer_device.h"
 
 namespace {
 
@@ -83,23 +79,31 @@ SDL_Window* OpenWindow(const char* title) {
   return window;
 }
 
-class DesktopPlatform : public Platform {
+// VX's second rule is the listener's Speech Dispatcher server or the built-in driver, each
+// started only when an utterance first comes to it.
+BackendSpeech DesktopSpeech() {
+  BackendSpeech speech;
+  speech.preferencesPath = SpeechPreferencesPath();
+  const SpeechPreferences preferences = LoadSpeechPreferences(speech.preferencesPath);
+  speech.rate = preferences.rate;
+  speech.synthesizer = MakeSpeechBinding(preferences);
+  return speech;
+}
+
+class DesktopPlatform : public BackendPlatform {
  public:
   explicit DesktopPlatform(const char* title);
 
-  int ReadConsoleByte() override;
   void WaitForInput() override;
   void Delay(int milliseconds) override;
   void Present() override;
-  Files& files() override { return listener_->files(); }
 
  protected:
-  void PageStarted() override { listener_->StartPage(); }
+  void PollInput(bool idle) override;
 
  private:
   void Translate(const SDL_Event& event);
   void TranslateKey(const SDL_KeyboardEvent& key);
-  void StartSpeech();
   void TranslatePending();
   // Translates what has come since the last look, when that was a while ago; never waits.
   void CheckEvents();
@@ -108,23 +112,18 @@ class DesktopPlatform : public Platform {
   void EndIfClosed() const;
   void ToggleFullScreen();
 
-  // Destroyed in reverse order: the files before the device they route VX to, everything
-  // before the video subsystem.
+  // Destroyed in reverse order, everything before the video subsystem; the core (the files,
+  // the speech) before all of them.
   SdlVideo video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<WindowSurface> surface_;  // draws only what changed, all after a resize
-  std::unique_ptr<Synthesizer> synthesizer_;  // started on its first utterance
-  std::unique_ptr<SynthesizerDevice> speech_;
-  std::unique_ptr<PosixFiles> files_;
-  std::unique_ptr<Listener> listener_;
 
-  std::deque<std::uint8_t> keys_;
   bool dropNextText_ = false;  // the key just pressed was delivered from its key event
   bool closed_ = false;        // the window was closed: the next read or wait ends the program
   Uint64 eventsCheckedAt_ = 0;  // SDL ticks
 };
 
-DesktopPlatform::DesktopPlatform(const char* title) {
+DesktopPlatform::DesktopPlatform(const char* title) : BackendPlatform(".", DesktopSpeech()) {
   window_.reset(OpenWindow(title));
   surface_ = std::make_unique<WindowSurface>(window_.get());
   WatchXWindow(window_.get());
@@ -133,19 +132,6 @@ DesktopPlatform::DesktopPlatform(const char* title) {
                       SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
-  StartSpeech();
-}
-
-// VX's second rule is the listener's Speech Dispatcher server or the built-in driver, each
-// started only when an utterance first comes to it; the listener records what is said and
-// takes its keys.
-void DesktopPlatform::StartSpeech() {
-  const std::string path = SpeechPreferencesPath();
-  const SpeechPreferences preferences = LoadSpeechPreferences(path);
-  synthesizer_ = MakeSpeechBinding(preferences);
-  speech_ = std::make_unique<SynthesizerDevice>(*synthesizer_);
-  files_ = std::make_unique<PosixFiles>(".", speech_.get());
-  listener_ = std::make_unique<Listener>(*files_, synthesizer_.get(), path, preferences.rate);
 }
 
 void DesktopPlatform::Present() {
@@ -161,14 +147,9 @@ void DesktopPlatform::ToggleFullScreen() {
 }
 
 void DesktopPlatform::TranslateKey(const SDL_KeyboardEvent& key) {
-  KeyPress press = TranslateKeyDown(key.keysym.sym, key.keysym.mod);
+  const KeyPress press = PressKey(KeyOfSdl(key.keysym.sym), ModifiersOfSdl(key.keysym.mod), key.repeat != 0);
   dropNextText_ = press.kind != KeyPress::Text;
-  listener_->KeyDown(press.role, key.repeat != 0);
-  if (press.kind == KeyPress::ToggleFullScreen) {
-    if (!key.repeat) ToggleFullScreen();
-  } else {
-    keys_.insert(keys_.end(), press.codes.begin(), press.codes.end());
-  }
+  if (press.kind == KeyPress::ToggleFullScreen && !key.repeat) ToggleFullScreen();
 }
 
 void DesktopPlatform::Translate(const SDL_Event& event) {
@@ -176,14 +157,13 @@ void DesktopPlatform::Translate(const SDL_Event& event) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_KEYDOWN: TranslateKey(event.key); break;
     case SDL_KEYUP:
-      if (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_RCTRL) listener_->CtrlUp();
+      if (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_RCTRL) ReleaseCtrl();
       break;
     case SDL_TEXTINPUT:
       if (dropNextText_) {
         dropNextText_ = false;
       } else {
-        std::vector<std::uint8_t> codes = PcText(event.text.text);
-        keys_.insert(keys_.end(), codes.begin(), codes.end());
+        TypeText(event.text.text);
       }
       break;
     case SDL_WINDOWEVENT:
@@ -223,24 +203,20 @@ void DesktopPlatform::EndIfClosed() const {
   if (closed_) throw ProgramEnd{0};
 }
 
-int DesktopPlatform::ReadConsoleByte() {
-  if (keys_.empty()) {
+void DesktopPlatform::PollInput(bool idle) {
+  if (idle) {
     TranslatePending();  // keys typed since the last wait; never waits
   } else {
     CheckEvents();  // a close is seen even while keys typed ahead are worked through
   }
   EndIfClosed();  // the keys still queued are dropped
-  if (keys_.empty()) return -1;
-  int b = keys_.front();
-  keys_.pop_front();
-  listener_->KeyRead();
-  return b;
 }
 
 void DesktopPlatform::WaitForInput() {
   EndIfClosed();
   Present();
-  if (keys_.empty()) WaitEvent(kWaitTimeoutMs);
+  ShowViews();
+  if (!KeysWaiting()) WaitEvent(kWaitTimeoutMs);
   EndIfClosed();
 }
 

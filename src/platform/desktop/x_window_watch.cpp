@@ -29,7 +29,7 @@ int OnXError(Display* connection, XErrorEvent* error) {
 }
 
 int OnXConnectionLost(Display*) {
-  std::fflush(nullptr);
+  std::fflush(stdout);  // the program's own stream alone: no lock another thread may hold
   std::_Exit(0);  // Xlib would print a fatal error and end with 1 when this returns
 }
 

@@ -71,33 +71,38 @@ std::string CaptureDevice::Trace() const {
   return out.str();
 }
 
-TestPlatform::TestPlatform(VxBinding binding) {
-  folder_ = MakeTemporaryFolder("quil-test-").string();
-  files_ = std::make_unique<PosixFiles>(folder_, binding == VxBinding::Capture ? &vx : nullptr);
-  // The preferences where the desktop keeps them: a test that presses the rate keys points
-  // XDG_CONFIG_HOME at a folder of its own.
-  const std::string preferences = SpeechPreferencesPath();
-  listener_ = std::make_unique<Listener>(*files_, binding == VxBinding::Capture ? &vx : nullptr, preferences,
-                                         ReadSpeechPreferences(preferences).preferences.rate);
+namespace {
+
+// The speech as the test binds it: VX captured, or an ordinary file. The preferences are
+// where the desktop keeps them: a test that presses the rate keys points XDG_CONFIG_HOME at a
+// folder of its own.
+BackendSpeech TestSpeech(VxBinding binding, CaptureDevice& vx) {
+  BackendSpeech speech;
+  speech.preferencesPath = SpeechPreferencesPath();
+  speech.rate = ReadSpeechPreferences(speech.preferencesPath).preferences.rate;
+  if (binding == VxBinding::Capture) {
+    speech.device = &vx;
+    speech.control = &vx;
+  }
+  return speech;
 }
+
+}  // namespace
+
+// The capture device is a member constructed after the core; the core only keeps its address.
+TestPlatform::TestPlatform(VxBinding binding)
+    : BackendPlatform(MakeTemporaryFolder("quil-test-").string(), TestSpeech(binding, vx)), keys(keyQueue()) {}
 
 TestPlatform::~TestPlatform() {
-  listener_.reset();
-  files_.reset();
   std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
+  std::filesystem::remove_all(folder(), ignored);
 }
 
-int TestPlatform::ReadConsoleByte() {
+void TestPlatform::PollInput(bool) {
   auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   if (frame < deepestFrame) deepestFrame = frame;
   ActOnDueKeys();
-  if (keys.empty()) return -1;
-  int b = keys.front();
-  keys.pop_front();
-  ++keysRead_;
-  listener_->KeyRead();
-  return b;
+  if (!keys.empty()) ++keysRead_;
 }
 
 void TestPlatform::WaitForInput() {
@@ -112,8 +117,8 @@ void TestPlatform::ActOnDueKeys() {
   while (!listenerKeys_.empty() && listenerKeys_.front().at <= keysRead_) {
     ListenerKey key = listenerKeys_.front().key;
     listenerKeys_.pop_front();
-    listener_->KeyDown(key);
-    if (key == ListenerKey::Ctrl) listener_->CtrlUp();
+    listener().KeyDown(key);
+    if (key == ListenerKey::Ctrl) listener().CtrlUp();
   }
 }
 

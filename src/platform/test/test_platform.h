@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend_platform.h"
 #include "platform/listener.h"
-#include "platform/platform.h"
-#include "platform/posix_files.h"
 #include "platform/synthesizer.h"
 
 // Thrown by a wait when the script has no key left: the test has driven all it meant to.
@@ -51,7 +50,7 @@ enum class VxBinding {
   OrdinaryFile,  // no driver: VX is an ordinary file in the folder
 };
 
-class TestPlatform : public Platform {
+class TestPlatform : public BackendPlatform {
  public:
   explicit TestPlatform(VxBinding binding = VxBinding::Capture);
   ~TestPlatform() override;
@@ -71,20 +70,12 @@ class TestPlatform : public Platform {
   // before it have been read. Every key the program reads silences, as on the desktop.
   void PressListenerKey(ListenerKey key);
 
-  int ReadConsoleByte() override;
   void WaitForInput() override;  // throws ScriptEnd when no key is left
   void Delay(int milliseconds) override { clockMs += milliseconds; ++delays; }
   void Present() override { ++presents; }
-  Files& files() override { return listener_->files(); }
   void SetTextMode() override { textMode = true; }
 
-  // The listener's state: the rate and the current page's utterances.
-  const Listener& listener() const { return *listener_; }
-  Listener& listener() { return *listener_; }
-
-  // The temporary folder that stands for the current directory.
-  const std::string& folder() const { return folder_; }
-  std::string PathOf(std::string_view name) const { return folder_ + "/" + std::string(name); }
+  std::string PathOf(std::string_view name) const { return folder() + "/" + std::string(name); }
   void WriteFile(std::string_view name, std::string_view bytes) const;
   std::string ReadFile(std::string_view name) const;  // empty when missing
   bool FileExists(std::string_view name) const;
@@ -93,8 +84,8 @@ class TestPlatform : public Platform {
 
   bool SavePng(const std::string& path) const;
 
-  std::deque<std::uint8_t> keys;
   CaptureDevice vx;
+  std::deque<std::uint8_t>& keys;  // the keys queued for the program
   long long clockMs = 0;
   int delays = 0;
   int presents = 0;
@@ -104,7 +95,7 @@ class TestPlatform : public Platform {
   std::uintptr_t deepestFrame = UINTPTR_MAX;
 
  protected:
-  void PageStarted() override { listener_->StartPage(); }
+  void PollInput(bool idle) override;
 
  private:
   struct DueKey {
@@ -113,9 +104,6 @@ class TestPlatform : public Platform {
   };
   void ActOnDueKeys();
 
-  std::string folder_;
-  std::unique_ptr<PosixFiles> files_;
-  std::unique_ptr<Listener> listener_;
   std::deque<DueKey> listenerKeys_;
   std::size_t keysRead_ = 0;
 };

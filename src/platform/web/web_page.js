@@ -1,4 +1,4 @@
-// The page around the program (run before it starts): the canvas, the keyboard, the
+// The page around the program (run before it starts): the canvas, waiting for keys, the
 // browser's speech synthesis, the page's text for screen readers and window.quilmor.
 Module.quilmorPage = (function () {
   'use strict';
@@ -12,6 +12,7 @@ Module.quilmorPage = (function () {
   const context = canvas.getContext('2d', { alpha: false });
   context.imageSmoothingEnabled = false;
   const image = context.createImageData(640, 350);
+  const shown = new Uint8Array(kCanvasBytes); // the canvas last presented, as the program drew it
   const pageText = document.getElementById('page-text');
   const liveRegion = document.getElementById('announcements');
   const ending = document.getElementById('ended');
@@ -106,36 +107,18 @@ Module.quilmorPage = (function () {
     }
   }
 
-  const kShift = 1, kCtrl = 2, kLeftAlt = 4, kAltGr = 8, kMeta = 16, kNumLock = 32;
-  function modifiers(event) {
-    const altGr = event.getModifierState && event.getModifierState('AltGraph');
-    let bits = 0;
-    if (event.shiftKey) bits |= kShift;
-    if (altGr) bits |= kAltGr;
-    else {
-      if (event.ctrlKey) bits |= kCtrl;
-      if (event.altKey) bits |= kLeftAlt;
-    }
-    if (event.metaKey) bits |= kMeta;
-    if (event.getModifierState && event.getModifierState('NumLock')) bits |= kNumLock;
-    return bits;
-  }
-  window.addEventListener('keydown', (event) => {
-    if (event.isComposing || !Module.calledRun) return;
-    const used = Module.ccall('quil_key_down', 'number', ['string', 'string', 'number', 'number'],
-                              [event.key, event.code, modifiers(event), event.repeat ? 1 : 0]);
-    if (used) event.preventDefault();
-  });
-  window.addEventListener('keyup', (event) => {
-    if (Module.calledRun && (event.code === 'ControlLeft' || event.code === 'ControlRight'))
-      Module.ccall('quil_ctrl_up', null, [], []);
-  });
-  document.addEventListener('pointerdown', () => canvas.focus());
+  canvas.addEventListener('pointerdown', () => canvas.focus());
   canvas.focus();
 
   return {
     present(pointer) {
-      image.data.set(HEAPU8.subarray(pointer, pointer + kCanvasBytes));
+      shown.set(HEAPU8.subarray(pointer, pointer + kCanvasBytes));
+      this.presentAgain();
+    },
+    // The last canvas presented again, in the colours the browser now asks for.
+    presentAgain() {
+      image.data.set(shown);
+      Module.quilmorControls.presentedColours(image.data);
       context.putImageData(image, 0, 0);
     },
     setTitle(title) {
@@ -148,6 +131,7 @@ Module.quilmorPage = (function () {
     // The page's lines for review, and those to announce (one per line of text).
     showText(lines, announced, newPage) {
       const paragraphs = lines.split('\n').filter((l) => l !== '');
+      Module.quilmorControls.pageShown(paragraphs);
       pageText.replaceChildren(...paragraphs.map((l) => Object.assign(document.createElement('p'), { textContent: l })));
       if (newPage) liveRegion.replaceChildren();
       for (const line of announced.split('\n').filter((l) => l !== ''))

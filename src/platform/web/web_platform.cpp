@@ -1,24 +1,20 @@
 #include "platform/web/web_platform.h"
 
-#include <SDL_keycode.h>  // emscripten's own copy: the key names the desktop key table is written in
 #include <emscripten.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/keyboard.h"
-#include "platform/listener.h"
+#include "platform/backend_platform.h"
+#include "platform/key_table.h"
+#include "platform/page_text.h"
 #include "platform/pc_charset.h"
-#include "platform/posix_files.h"
 #include "platform/speech_preferences.h"
 #include "platform/synthesizer.h"
-#include "platform/synthesizer_device.h"
-#include "platform/web/page_text.h"
 
 // The page's side of each service is in web_page.js, reached through Module.quilmorPage.
 EM_JS(void, JsPresent, (const std::uint8_t* rgba), { Module.quilmorPage.present(rgba); });
@@ -37,6 +33,11 @@ EM_JS(void, JsToggleFullScreen, (), { Module.quilmorPage.toggleFullScreen(); });
 EM_JS(void, JsKeyTaken, (), { Module.quilmorPage.wake(); });
 EM_JS(int, JsSetupAsked, (), { return new URLSearchParams(location.search).has('setup') ? 1 : 0; });
 EM_JS(void, JsShowProgramEnd, (), { Module.quilmorPage.showEnd(); });
+EM_JS(void, JsAnswerStarted, (int number, const char* label), {
+  Module.quilmorControls.answerStarted(number != 0, UTF8ToString(label));
+});
+EM_JS(void, JsAnswerChanged, (const char* answer), { Module.quilmorControls.answerChanged(UTF8ToString(answer)); });
+EM_JS(void, JsAnswerEnded, (), { Module.quilmorControls.answerEnded(); });
 EM_ASYNC_JS(void, JsWaitForKey, (), { await Module.quilmorPage.nextKey(); });
 EM_ASYNC_JS(void, JsSleep, (int milliseconds), { await new Promise(resolve => setTimeout(resolve, milliseconds)); });
 EM_ASYNC_JS(int, JsLoadFolder, (const char* folder), {
@@ -94,63 +95,105 @@ void RecordUtterance(std::string_view received) {
   JsUtterance(PcToUtf8(received).c_str());
 }
 
-// The SDL key code the desktop table knows a key by: the keys without a character by their
-// place on the keyboard, letters by the character of the visitor's layout, the other keys
-// with a character by their place.
-int SdlKeycode(std::string_view key, std::string_view code) {
+// The key of a DOM key event: the keys without a character by their place on the keyboard,
+// letters by the character of the visitor's layout, the other keys with a character by their
+// place.
+Key KeyOfDom(std::string_view key, std::string_view code) {
   struct Named {
     std::string_view code;
-    int keycode;
+    Key key;
   };
   static constexpr Named kNamed[] = {
-      {"Enter", SDLK_RETURN},      {"NumpadEnter", SDLK_KP_ENTER}, {"Escape", SDLK_ESCAPE},
-      {"Backspace", SDLK_BACKSPACE}, {"Tab", SDLK_TAB},            {"F1", SDLK_F1},
-      {"F2", SDLK_F2},             {"F3", SDLK_F3},                {"F4", SDLK_F4},
-      {"F5", SDLK_F5},             {"F6", SDLK_F6},                {"F7", SDLK_F7},
-      {"F8", SDLK_F8},             {"F9", SDLK_F9},                {"F10", SDLK_F10},
-      {"F11", SDLK_F11},           {"F12", SDLK_F12},              {"ArrowUp", SDLK_UP},
-      {"ArrowDown", SDLK_DOWN},    {"ArrowLeft", SDLK_LEFT},       {"ArrowRight", SDLK_RIGHT},
-      {"Home", SDLK_HOME},         {"End", SDLK_END},              {"PageUp", SDLK_PAGEUP},
-      {"PageDown", SDLK_PAGEDOWN}, {"Insert", SDLK_INSERT},        {"Delete", SDLK_DELETE},
-      {"Numpad0", SDLK_KP_0},      {"Numpad1", SDLK_KP_1},         {"Numpad2", SDLK_KP_2},
-      {"Numpad3", SDLK_KP_3},      {"Numpad4", SDLK_KP_4},         {"Numpad5", SDLK_KP_5},
-      {"Numpad6", SDLK_KP_6},      {"Numpad7", SDLK_KP_7},         {"Numpad8", SDLK_KP_8},
-      {"Numpad9", SDLK_KP_9},      {"NumpadDecimal", SDLK_KP_PERIOD}, {"ControlLeft", SDLK_LCTRL},
-      {"ControlRight", SDLK_RCTRL}, {"Space", SDLK_SPACE},         {"Minus", SDLK_MINUS},
-      {"Equal", SDLK_EQUALS},      {"BracketLeft", SDLK_LEFTBRACKET}, {"BracketRight", SDLK_RIGHTBRACKET},
-      {"Backslash", SDLK_BACKSLASH}, {"ShiftLeft", SDLK_LSHIFT},    {"ShiftRight", SDLK_RSHIFT},
-      {"AltLeft", SDLK_LALT},      {"AltRight", SDLK_RALT},        {"CapsLock", SDLK_CAPSLOCK},
-      {"NumLock", SDLK_NUMLOCKCLEAR}, {"ScrollLock", SDLK_SCROLLLOCK},
+      {"Enter", Key::Return},         {"NumpadEnter", Key::KeypadEnter}, {"Escape", Key::Escape},
+      {"Backspace", Key::Backspace},  {"Tab", Key::Tab},                 {"F1", Key::F1},
+      {"F2", Key::F2},                {"F3", Key::F3},                   {"F4", Key::F4},
+      {"F5", Key::F5},                {"F6", Key::F6},                   {"F7", Key::F7},
+      {"F8", Key::F8},                {"F9", Key::F9},                   {"F10", Key::F10},
+      {"F11", Key::F11},              {"F12", Key::F12},                 {"ArrowUp", Key::Up},
+      {"ArrowDown", Key::Down},       {"ArrowLeft", Key::Left},          {"ArrowRight", Key::Right},
+      {"Home", Key::Home},            {"End", Key::End},                 {"PageUp", Key::PageUp},
+      {"PageDown", Key::PageDown},    {"Insert", Key::Insert},           {"Delete", Key::Delete},
+      {"Numpad0", Key::Keypad0},      {"Numpad1", Key::Keypad1},         {"Numpad2", Key::Keypad2},
+      {"Numpad3", Key::Keypad3},      {"Numpad4", Key::Keypad4},         {"Numpad5", Key::Keypad5},
+      {"Numpad6", Key::Keypad6},      {"Numpad7", Key::Keypad7},         {"Numpad8", Key::Keypad8},
+      {"Numpad9", Key::Keypad9},      {"NumpadDecimal", Key::KeypadPeriod}, {"ControlLeft", Key::LeftCtrl},
+      {"ControlRight", Key::RightCtrl}, {"Space", Key::Space},           {"Minus", CharacterKey('-')},
+      {"Equal", CharacterKey('=')},   {"BracketLeft", CharacterKey('[')}, {"BracketRight", CharacterKey(']')},
+      {"Backslash", CharacterKey('\\')}, {"ShiftLeft", Key::LeftShift}, {"ShiftRight", Key::RightShift},
+      {"AltLeft", Key::LeftAlt},      {"AltRight", Key::RightAlt},       {"MetaLeft", Key::LeftMeta},
+      {"MetaRight", Key::RightMeta},  {"CapsLock", Key::CapsLock},       {"NumLock", Key::NumLock},
+      {"ScrollLock", Key::ScrollLock},
   };
   for (const Named& named : kNamed)
-    if (named.code == code) return named.keycode;
+    if (named.code == code) return named.key;
   if (key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z')))
-    return key[0] | 0x20;
-  if (code.size() == 4 && code.starts_with("Key")) return code[3] - 'A' + 'a';
-  if (code.size() == 6 && code.starts_with("Digit")) return code[5];
-  if (key.size() == 1) return static_cast<unsigned char>(key[0]);
-  return SDLK_UNKNOWN;
+    return CharacterKey(static_cast<char>(key[0] | 0x20));
+  if (code.size() == 4 && code.starts_with("Key")) return CharacterKey(static_cast<char>(code[3] - 'A' + 'a'));
+  if (code.size() == 6 && code.starts_with("Digit")) return CharacterKey(code[5]);
+  if (key.size() == 1) return CharacterKey(key[0]);
+  return Key::Unknown;
 }
 
-int SdlModifiers(int page) {
+// The KeyModifier bits of the page's modifier bits.
+int ModifiersOfPage(int page) {
   int modifiers = 0;
-  if (page & kShift) modifiers |= KMOD_LSHIFT;
-  if (page & kCtrl) modifiers |= KMOD_LCTRL;
-  if (page & kLeftAlt) modifiers |= KMOD_LALT;
-  if (page & kAltGr) modifiers |= KMOD_RALT;
-  if (page & kNumLock) modifiers |= KMOD_NUM;
+  if (page & kShift) modifiers |= kModShift;
+  if (page & kCtrl) modifiers |= kModCtrl;
+  if (page & kLeftAlt) modifiers |= kModLeftAlt;
+  if (page & kAltGr) modifiers |= kModAltGr;
+  if (page & kNumLock) modifiers |= kModNumLock;
   return modifiers;
 }
 
-class WebPlatform : public Platform {
+// VX's second rule is the browser's speech synthesis; the rate and pitch as the page began.
+BackendSpeech WebSpeech() {
+  const SpeechPreferences preferences = LoadSpeechPreferences(kPreferencesPath);
+  BackendSpeech speech;
+  speech.preferencesPath = kPreferencesPath;
+  speech.rate = preferences.rate;
+  speech.synthesizer = std::make_unique<WebSynthesizer>(preferences);
+  return speech;
+}
+
+// The page's answer field: shown while a prompt reads an answer, named by the prompt's lines,
+// a number pad's keyboard at number prompts and a text keyboard at the others.
+class AnswerField final : public PageView {
  public:
-  explicit WebPlatform(const char* title)
-      : preferences_(LoadSpeechPreferences(kPreferencesPath)),
-        synthesizer_(preferences_),
-        device_(synthesizer_),
-        files_(kWebFolder, &device_),
-        listener_(files_, &synthesizer_, kPreferencesPath, preferences_.rate) {
-    listener_.WatchUtterances(RecordUtterance);
+  explicit AnswerField(const Canvas& canvas) : canvas_(canvas) {}
+  void Expect(AnswerKind kind) { kind_ = kind; }
+  void PageShown(const std::vector<PageLine>&) override {}
+  void AnswerChanged(std::string_view answer) override {
+    if (!answering_) {
+      answering_ = true;
+      JsAnswerStarted(kind_ == AnswerKind::Number, PromptText().c_str());
+    }
+    JsAnswerChanged(PcToUtf8(answer).c_str());
+  }
+  void AnswerEnded() override {
+    answering_ = false;
+    kind_ = AnswerKind::Text;
+    JsAnswerEnded();
+  }
+
+ private:
+  // The prompt's lines as one text: the page's lines but the typed echo.
+  std::string PromptText() const {
+    std::string text;
+    for (const PageLine& line : ReadPageLines(canvas_))
+      if (!line.console) text += (text.empty() ? "" : " ") + PcToUtf8(line.text);
+    return text;
+  }
+
+  const Canvas& canvas_;
+  AnswerKind kind_ = AnswerKind::Text;
+  bool answering_ = false;
+};
+
+class WebPlatform : public BackendPlatform {
+ public:
+  explicit WebPlatform(const char* title) : BackendPlatform(kWebFolder, WebSpeech()), answerField_(canvas) {
+    AddView(answerField_);
+    listener().WatchUtterances(RecordUtterance);
     JsSetTitle(title);
     keyboardOwner = this;
   }
@@ -158,49 +201,35 @@ class WebPlatform : public Platform {
     if (keyboardOwner == this) keyboardOwner = nullptr;
   }
 
-  int ReadConsoleByte() override {
-    if (keys_.empty()) return -1;
-    const int b = keys_.front();
-    keys_.pop_front();
-    listener_.KeyRead();
-    return b;
-  }
   void WaitForInput() override {
     ShowPage();
-    if (keys_.empty()) JsWaitForKey();
+    if (!KeysWaiting()) JsWaitForKey();
   }
   void Delay(int milliseconds) override {
     ShowPage();
     JsSleep(std::max(milliseconds, 0));
   }
   void Present() override;
-  Files& files() override { return listener_.files(); }
 
   // A key press on the page; true when the program or the platform used it, so that the
   // browser's own action for it is suppressed.
   bool KeyDown(std::string_view key, std::string_view code, int pageModifiers, bool repeat);
-  void CtrlUp() { listener_.CtrlUp(); }
+  void CtrlUp() { ReleaseCtrl(); }
+  // Characters typed on the page (the answer field, a soft keyboard, the keypad), UTF-8.
+  void Type(std::string_view text) {
+    listener().KeyDown(ListenerKey::Other);
+    TypeText(text);
+  }
+  void AnswerAwaited(AnswerKind kind) override { answerField_.Expect(kind); }
 
  protected:
-  void PageStarted() override {
-    listener_.StartPage();
-    pageStarted_ = true;
-  }
+  void OnPageStarted() override { pageStarted_ = true; }
+  void KeyQueued() override { JsKeyTaken(); }
 
  private:
   void ShowPage();
-  void Deliver(const std::vector<std::uint8_t>& codes) {
-    if (codes.empty()) return;
-    keys_.insert(keys_.end(), codes.begin(), codes.end());
-    JsKeyTaken();
-  }
 
-  SpeechPreferences preferences_;  // as the page began; the listener keeps the rate since
-  WebSynthesizer synthesizer_;
-  SynthesizerDevice device_;
-  PosixFiles files_;
-  Listener listener_;  // what the program's files are reached through
-  std::deque<std::uint8_t> keys_;
+  AnswerField answerField_;
   bool shownOnce_ = false;
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the canvas last presented
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight * 4> rgba_{};
@@ -240,7 +269,7 @@ void WebPlatform::ShowPage() {
     if (!line.console && !seen) announced += text + '\n';
   }
   // A page that speaks itself is not announced as well, so nothing is said twice.
-  if (!listener_.page().empty()) announced.clear();
+  if (!listener().page().empty()) announced.clear();
   JsShowText(all.c_str(), announced.c_str(), newPage);
   lines_ = std::move(lines);
   read_ = canvas.dots;
@@ -250,9 +279,7 @@ void WebPlatform::ShowPage() {
 
 bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageModifiers, bool repeat) {
   if (pageModifiers & kMeta) return false;  // the system's and the browser's own shortcuts
-  const KeyPress press = TranslateKeyDown(SdlKeycode(key, code), SdlModifiers(pageModifiers));
-  // The listener hears of every key before the program sees it.
-  listener_.KeyDown(press.role, repeat);
+  const KeyPress press = PressKey(KeyOfDom(key, code), ModifiersOfPage(pageModifiers), repeat);
   switch (press.kind) {
     case KeyPress::ToggleFullScreen:
       if (!repeat) JsToggleFullScreen();
@@ -265,10 +292,10 @@ bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageM
   }
   std::vector<std::uint8_t> codes = press.codes;
   if (press.kind == KeyPress::Text) {
-    std::vector<std::uint8_t> text = PcText(key);
-    if (text.size() == 1) codes = text;  // one character; names such as "Shift" type nothing
+    codes = PcText(key);
+    if (codes.size() != 1) codes.clear();  // one character; names such as "Shift" type nothing
+    Deliver(codes);
   }
-  Deliver(codes);
   // With Ctrl or Alt held the browser keeps its shortcuts (the program still has the key).
   return !codes.empty() && !(pageModifiers & (kCtrl | kLeftAlt));
 }
@@ -277,6 +304,10 @@ bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageM
 
 extern "C" EMSCRIPTEN_KEEPALIVE int quil_key_down(const char* key, const char* code, int modifiers, int repeat) {
   return keyboardOwner && keyboardOwner->KeyDown(key, code, modifiers, repeat != 0) ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quil_type_text(const char* text) {
+  if (keyboardOwner) keyboardOwner->Type(text);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void quil_ctrl_up() {

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/desktop/dispatcher_engine.h"
+#include "platform/voice/dispatcher_engine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/speech_binding.h"
+#include "platform/voice/speech_binding.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/speech_server_fixture.h"
+#include "platform/test/speech_server_fixture.h"
 #include "platform/posix_files.h"
 #include "platform/speech_channel.h"
 #include "platform/synthesizer_device.h"
@@ -52,7 +52,7 @@ class SpeechBindingTest : public SpeechServerTest {
   // One utterance sent to VX as the program sends it; false when VX was an ordinary file
   // in the folder instead of the binding.
   bool Speak(const std::string& line) {
-    SendUtterance(*files_, line);
+    ::Speak(*files_, line);
     return !fs::exists(folder_ / "VX");
   }
   // Loud samples the built-in driver has played so far.

@@ -1,4 +1,4 @@
-#include "platform/desktop/dispatcher_engine.h"
+#include "platform/voice/dispatcher_engine.h"
 
 #include <fcntl.h>
 #include <libspeechd.h>

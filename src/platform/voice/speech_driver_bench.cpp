@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop/speech_driver.h"
+#include "platform/voice/speech_driver.h"
 #include "platform/synthesizer_device.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/desktop/speech_driver.h"
+#include "platform/voice/speech_driver.h"
 
 #include <SDL.h>
 #include <espeak-ng/speak_lib.h>

@@ -1,7 +1,7 @@
-#include "platform/desktop/speech_binding.h"
+#include "platform/voice/speech_binding.h"
 
-#include "platform/desktop/dispatcher_engine.h"
-#include "platform/desktop/speech_driver.h"
+#include "platform/voice/dispatcher_engine.h"
+#include "platform/voice/speech_driver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/dispatcher_engine.h"
+#include "platform/voice/dispatcher_engine.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop/speech_server_fixture.h"
+#include "platform/test/speech_server_fixture.h"
 #include "platform/pc_charset.h"
 #include "platform/speech_wording.h"
 
@@ -136,6 +136,22 @@ TEST_F(DispatcherEngineTest, RatesOfTheKeysArriveAcrossTheServersWholeRangeAndAr
   EXPECT_EQ(got[wpm.size()].rate, 100);
   for (size_t i = 2; i <= wpm.size(); ++i) EXPECT_GT(got[i].rate, got[i - 1].rate) << got[i];
   EXPECT_EQ(got.back(), (Message{0, 0, "default"}));
+}
+
+// The server's rate follows the rate keys both ways: a step changes it, and the step back
+// gives the value it was, from every rate between the bounds.
+TEST(DispatcherRate, AStepAndAStepBackGiveBackTheServersRate) {
+  EXPECT_EQ(DispatcherRate(kSlowestRate), -100);
+  EXPECT_EQ(DispatcherRate(SpeechPreferences{}.rate), 0);
+  EXPECT_EQ(DispatcherRate(kFastestRate), 100);
+  for (int start = kSlowestRate; start <= kFastestRate; ++start) {
+    for (bool faster : {true, false}) {
+      const RateSteps there = NextRate(RateSteps{start}, faster);
+      if (StepRate(there) == start) continue;  // at a bound
+      EXPECT_NE(DispatcherRate(StepRate(there)), DispatcherRate(start)) << start;
+      EXPECT_EQ(DispatcherRate(StepRate(NextRate(there, !faster))), DispatcherRate(start)) << start;
+    }
+  }
 }
 
 TEST_F(DispatcherEngineTest, RateAndPitchOfThePreferencesHoldFromTheFirstMessage) {

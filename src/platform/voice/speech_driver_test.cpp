@@ -1,4 +1,4 @@
-#include "platform/desktop/speech_driver.h"
+#include "platform/voice/speech_driver.h"
 
 #include <espeak-ng/espeak_ng.h>
 #include <gtest/gtest.h>

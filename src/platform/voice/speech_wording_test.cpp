@@ -4,6 +4,7 @@
 #include <espeak-ng/speak_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -31,14 +32,14 @@ const WordingCase kProgramLines[] = {
     {".assume that about 30%  ", "assume that about 30%"},
     {"anxiety disorder. this  ", "anxiety disorder. this"},
     {"likelihood & test score  ", "likelihood & test score"},
-    {"for anxiety of point.38.  ", "for anxiety of point 38."},
+    {"for anxiety of point.38.  ", "for anxiety of point 3 8."},
     {"data. a new probability  ", "data. a new probability"},
-    {"between point zero1 and point.99  ", "between point zero 1 and point 99"},
+    {"between point zero1 and point.99  ", "between point zero 1 and point 9 9"},
     {"for example, mmpi score.  ", "for example, mmpi score."},
     {".enter diagnostic sign  ", "enter diagnostic sign"},
     {"(test, symptom, etcpoint)  ", "(test, symptom, etc.)"},
-    {"between point zero zero and point.99.  ", "between point zero zero and point 99."},
-    {"anxiety is point.38  ", "anxiety is point 38"},
+    {"between point zero zero and point.99.  ", "between point zero zero and point 9 9."},
+    {"anxiety is point.38  ", "anxiety is point 3 8"},
     {"generalized pho__ is point zero5  ", "generalized pho__ is point zero 5"},
     {"point.3  ", "point 3"},
     {"point.333333333333333  ", "point 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3"},
@@ -52,14 +53,14 @@ const WordingCase kProgramLines[] = {
     {"probability of-2  ", "probability of minus 2"},
     {"is point zero5  ", "is point zero 5"},
     {"is point zero zero  ", "is point zero zero"},
-    {"is point.99  ", "is point 99"},
+    {"is point.99  ", "is point 9 9"},
     {"probability of-point zero5  ", "probability of minus point zero 5"},
     {"successes in-point zero zero5  ", "successes in minus point zero zero 5"},
-    {"probability of-1.5  ", "probability of minus 1.5"},
+    {"probability of-1.5  ", "probability of minus 1 point 5"},
     {"successes in 1point23456789012346d+20  ",
      "successes in 1 point 2 3 4 5 6 7 8 9 0 1 2 3 4 6 times ten to the power of 20"},
     {"probability of 1pointd-20  ", "probability of 1 times ten to the power of minus 20"},
-    {"probability of-1.5d-20  ", "probability of minus 1.5 times ten to the power of minus 20"},
+    {"probability of-1.5d-20  ", "probability of minus 1 point 5 times ten to the power of minus 20"},
     {"probability of 1point zero5d-20  ", "probability of 1 point zero 5 times ten to the power of minus 20"},
     {"successes in 1point#d+inf  ", "successes in infinity"},
     {"is %1point zero zero  ", "is 1 point zero zero"},
@@ -72,16 +73,16 @@ const WordingCase kProgramLines[] = {
     {".12 34  ", "12 34"},
     {"10 20  ", "10 20"},
     {"-5 7  ", "minus 5 7"},
-    {"chi square is 0point79  ", "chi square is 0 point 79"},
-    {"chi square is 12point35  ", "chi square is 12 point 35"},
+    {"chi square is 0point79  ", "chi square is 0 point 7 9"},
+    {"chi square is 12point35  ", "chi square is 12 point 3 5"},
     {"p is point.373  ", "p is point 3 7 3"},
     {"p is point zero zero0  ", "p is point zero zero 0"},
     {".p is %1point zero zero0  ", "p is 1 point zero zero 0"},
     {".p is %0point zero zero0  ", "p is 0 point zero zero 0"},
-    {"chi square is %1234.50  ", "chi square is 1234.50"},
-    {"chi square is %65530.00  ", "chi square is 65530.00"},
+    {"chi square is %1234.50  ", "chi square is 1,234 point 5 0"},
+    {"chi square is %65530.00  ", "chi square is 65,530 point 0 0"},
     {"is 0point try again.  ", "is 0. try again."},
-    {"0 to 32767. try again.  ", "0 to 32767. try again."},
+    {"0 to 32767. try again.  ", "0 to 32,767. try again."},
     // The setup program speaks its lines as displayed.
     {"Select Print Size: ", "Select Print Size:"},
     {"1 is small ", "1 is small"},
@@ -89,12 +90,12 @@ const WordingCase kProgramLines[] = {
 
 // Further words as the decimal wording leaves them.
 const WordingCase kDecimalWords[] = {
-    {"3point84", "3 point 84"},
+    {"3point84", "3 point 8 4"},
     {"0point5", "0 point 5"},
     {"1point zero", "1 point zero"},
     {"12point zero zero5", "12 point zero zero 5"},
-    {"100point25", "100 point 25"},
-    {"1000.5", "1000.5"},
+    {"100point25", "100 point 2 5"},
+    {"1000.5", "1,000 point 5"},
     {"-point5", "minus point 5"},
     {"-0point zero5", "minus 0 point zero 5"},
     {"1point.5", "1 point 5"},
@@ -107,10 +108,10 @@ const WordingCase kDecimalWords[] = {
     {"10-5", "10 minus 5"},
     {"1pointd+308", "1 times ten to the power of 308"},
     {"2point2250738585072d-308", "2 point 2 2 5 0 7 3 8 5 8 5 0 7 2 times ten to the power of minus 308"},
-    {"1point25d-14", "1 point 25 times ten to the power of minus 14"},
+    {"1point25d-14", "1 point 2 5 times ten to the power of minus 14"},
     {"1point23456789012345d-02", "1 point 2 3 4 5 6 7 8 9 0 1 2 3 4 5 times ten to the power of minus 2"},
     {"%-point380", "minus point 3 8 0"},
-    {"%$1234.50", "$1234.50"},
+    {"%$1234.50", "$1,234 point 5 0"},
     // Marks that are no number's stay as written.
     {"30%", "30%"},
     {"%", "%"},
@@ -212,6 +213,34 @@ std::string Phonemes(const std::string& text) {
   return plain;
 }
 
+// The same word by word: stress marks, links and pauses left out.
+std::vector<std::string> PhonemeWords(const std::string& text) {
+  std::vector<std::string> words(1);
+  const void* position = text.c_str();
+  while (position) {
+    const char* clause = espeak_TextToPhonemes(&position, espeakCHARS_UTF8, 0);
+    for (; clause && *clause; ++clause) {
+      if (*clause == ' ' || *clause == '|') {
+        if (!words.back().empty()) words.emplace_back();
+      } else if (*clause == '_') {
+        if (clause[1] == '!' || clause[1] == ':') ++clause;
+      } else if (*clause != '\'' && *clause != ',' && *clause != ';') {
+        words.back() += *clause;
+      }
+    }
+    if (!words.back().empty()) words.emplace_back();
+  }
+  words.pop_back();
+  return words;
+}
+
+// The words' phonemes one after another, as a listener hears them run together.
+std::string Joined(const std::vector<std::string>& words) {
+  std::string all;
+  for (const std::string& word : words) all += word;
+  return all;
+}
+
 class HeardWording : public testing::Test {
  protected:
   // Started once and left to the process's end, as the driver does.
@@ -220,6 +249,9 @@ class HeardWording : public testing::Test {
     ASSERT_EQ(espeak_SetVoiceByName("en-us"), EE_OK);
   }
   static std::string Heard(const char* received) { return Phonemes(PcToUtf8(SpokenWording(received))); }
+  static std::vector<std::string> HeardWords(const char* received) {
+    return PhonemeWords(PcToUtf8(SpokenWording(received)));
+  }
 };
 
 // The word "dot" among the phonemes, stressed or, inside a run of symbols, reduced.
@@ -260,8 +292,8 @@ TEST_F(HeardWording, NoNumberIsHeardWithTheNamesOfItsMarks) {
 
 TEST_F(HeardWording, NumbersAndSentenceEndsAreHeardAsSpoken) {
   const WordingCase cases[] = {
-      {"anxiety is point.38  ", "anxiety is point thirty-eight"},
-      {"3point84  ", "three point eighty-four"},
+      {"anxiety is point.38  ", "anxiety is point three eight"},
+      {"3point84  ", "three point eight four"},
       {"is point zero5  ", "is point zero five"},
       {"-point zero5  ", "minus point zero five"},
       {"p is point.373  ", "p is point three seven three"},
@@ -280,8 +312,136 @@ TEST_F(HeardWording, NumbersAndSentenceEndsAreHeardAsSpoken) {
       {".p is %0point zero zero0  ", "p is zero point zero zero zero"},
       {"anxiety is %1point zero zero  ", "anxiety is one point zero zero"},
       {"chi square is %1234.50  ", "chi square is one thousand two hundred thirty-four point five zero"},
+      {"chi square is %1996.00  ", "chi square is one thousand nine hundred ninety-six point zero zero"},
+      {"chi square is 0point79  ", "chi square is zero point seven nine"},
+      {"0 to 32767. try again.  ", "zero to thirty-two thousand seven hundred sixty-seven. try again."},
   };
-  for (const WordingCase& c : cases) EXPECT_EQ(Heard(c.received), Phonemes(c.spoken)) << c.received;
+  for (const WordingCase& c : cases) EXPECT_EQ(Joined(HeardWords(c.received)), Joined(PhonemeWords(c.spoken))) << c.received;
+}
+
+struct NumberForm {
+  const char* screen;    // a line as the page shows it
+  const char* received;  // the same line as it reaches the device
+};
+
+// The number forms the screen shows: results through their masks, typed answers echoed,
+// overflowing results, negative numbers glued to the words before them, exponent forms, and
+// whole numbers of four or more digits.
+const NumberForm kNumberForms[] = {
+    {"anxiety is .38", "anxiety is point.38 "},
+    {"is .94", "is point.94 "},
+    {"is .05", "is point zero5 "},
+    {"BETWEEN .00 AND .99.", "between point zero zero and point.99. "},
+    {"anxiety is %1.00", "anxiety is %1point zero zero "},
+    {"anxiety is %0.00", "anxiety is %0point zero zero "},
+    {"chi square is 0.79", "chi square is 0point79 "},
+    {"chi square is 0.00", "chi square is 0point zero zero "},
+    {"chi square is 12.35", "chi square is 12point35 "},
+    {"chi square is %1234.50", "chi square is %1234.50 "},
+    {"chi square is %1996.00", "chi square is %1996.00 "},
+    {"chi square is %65530.00", "chi square is %65530.00 "},
+    {"p is .373", ".p is point.373 "},
+    {"p is .050", "p is point zero50 "},
+    {"p is .007", "p is point zero zero7 "},
+    {"p is %1.000", ".p is %1point zero zero0 "},
+    {".38", "point.38 "},
+    {".3", "point.3 "},
+    {"0.30", "0point30 "},
+    {"3.25", "3point25 "},
+    {"10.123456789", "10point123456789 "},
+    {"1996", "1996 "},
+    {" 1996 32767", ".1996 32767 "},
+    {" 12-5", ".12 -5 "},
+    {"Probability of-.05", "probability of-point zero5 "},
+    {"successes in-.005", "successes in-point zero zero5 "},
+    {"Probability of-1.5", "probability of-1.5 "},
+    {"Probability of-12.25", "probability of-12.25 "},
+    {"successes in 1996.5", "successes in 1996.5 "},
+    {"successes in 1.23456789012346D+20", "successes in 1point23456789012346d+20 "},
+    {"successes in 1.D+15", "successes in 1pointd+15 "},
+    {"Probability of 1.05D-20", "probability of 1point zero5d-20 "},
+    {"Probability of-1.5D-20", "probability of-1.5d-20 "},
+    {"Probability of-1.79769313486232D+308", "probability of-1.79769313486232d+308 "},
+    {"0 TO 32767.  TRY AGAIN.", "0 to 32767. try again. "},
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The digits the line shows after each decimal point that has digits after it, in order.
+std::vector<std::string> FractionsShown(std::string_view screen) {
+  std::vector<std::string> fractions;
+  for (size_t i = 0; i + 1 < screen.size(); ++i) {
+    if (screen[i] != '.' || !IsDigit(screen[i + 1])) continue;
+    size_t end = i + 1;
+    while (end < screen.size() && IsDigit(screen[end])) ++end;
+    fractions.emplace_back(screen.substr(i + 1, end - i - 1));
+    i = end - 1;
+  }
+  return fractions;
+}
+
+// How many whole numbers from 1,000 to 999,999 the line shows, outside any fraction.
+int ThousandsShown(std::string_view screen) {
+  int count = 0;
+  for (size_t i = 0; i < screen.size();) {
+    size_t end = i;
+    while (end < screen.size() && IsDigit(screen[end])) ++end;
+    bool fraction = i > 0 && screen[i - 1] == '.';
+    if (end > i && !fraction && end - i >= 4 && end - i <= 6) ++count;
+    i = end > i ? end : i + 1;
+  }
+  return count;
+}
+
+// How often the phonemes of `part` occur in `whole`.
+int Occurrences(const std::string& whole, const std::string& part) {
+  int count = 0;
+  for (size_t at = whole.find(part); at != std::string::npos; at = whole.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(HeardWording, DigitsAfterAPointAreHeardOneByOneAsShown) {
+  std::vector<std::string> digitSounds;
+  for (const char* digit : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}) digitSounds.push_back(Phonemes(digit));
+  const std::string point = Phonemes("point");
+  // The digit a word is heard as, or -1; "four" before a vowel links with an "r".
+  auto digitHeard = [&](std::string word) {
+    for (const char* link : {"r-", "r"})
+      if (word.ends_with(link) && std::find(digitSounds.begin(), digitSounds.end(), word) == digitSounds.end())
+        word.resize(word.size() - std::string_view(link).size());
+    auto at = std::find(digitSounds.begin(), digitSounds.end(), word);
+    return at == digitSounds.end() ? -1 : static_cast<int>(at - digitSounds.begin());
+  };
+  // The check can fail: as the device receives them, two digits after a point are tens.
+  ASSERT_NE(PhonemeWords("point.38"), PhonemeWords("point 3 8"));
+  ASSERT_NE(PhonemeWords("0point79"), PhonemeWords("0 point 7 9"));
+  for (const NumberForm& form : kNumberForms) {
+    const std::vector<std::string> heard = HeardWords(form.received);
+    std::vector<std::string> fractionsHeard;
+    for (size_t i = 0; i < heard.size(); ++i) {
+      if (heard[i] != point) continue;
+      std::string digits;
+      for (size_t k = i + 1; k < heard.size() && digitHeard(heard[k]) >= 0; ++k)
+        digits += static_cast<char>('0' + digitHeard(heard[k]));
+      fractionsHeard.push_back(digits);
+    }
+    EXPECT_EQ(fractionsHeard, FractionsShown(form.screen))
+        << "'" << form.screen << "' is heard '" << PcToUtf8(SpokenWording(form.received)) << "'";
+  }
+}
+
+TEST_F(HeardWording, WholeNumbersOfFourDigitsOrMoreAreNeverHeardAsYears) {
+  const std::string thousand = Phonemes("thousand");
+  // The check can fail: the bare digits are heard as a year.
+  ASSERT_EQ(Occurrences(Phonemes("chi square is 1996.00"), thousand), 0);
+  ASSERT_EQ(Occurrences(Phonemes("1996"), thousand), 0);
+  int seen = 0;
+  for (const NumberForm& form : kNumberForms) {
+    seen += ThousandsShown(form.screen);
+    EXPECT_EQ(Occurrences(Heard(form.received), thousand), ThousandsShown(form.screen))
+        << "'" << form.screen << "' is heard '" << PcToUtf8(SpokenWording(form.received)) << "'";
+  }
+  EXPECT_GE(seen, 6);
 }
 
 }  // namespace

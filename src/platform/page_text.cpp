@@ -1,4 +1,4 @@
-#include "platform/web/page_text.h"
+#include "platform/page_text.h"
 
 #include <algorithm>
 #include <array>
