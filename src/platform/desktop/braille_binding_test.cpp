@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/braille_server_fixture.h"
+#include "platform/test/braille_server_fixture.h"
 
 namespace {
 
