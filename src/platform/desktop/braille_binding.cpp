@@ -340,3 +340,38 @@ void BrailleBinding::Stop() {
   // A thread still waiting for a server that does not answer is left to end on its own.
   shared_->ended.wait_for(lock, kEndWait, [&] { return shared_->finished; });
 }
+
+// The typed echo is in the console's font: the prompt's last line is the last line above it.
+void BraillePageView::PageShown(const std::vector<PageLine>& lines) {
+  if (answering_) {
+    promptLastLine_ = "";
+    for (const PageLine& line : lines)
+      if (!line.console) promptLastLine_ = line.text;
+    ShowAnswer();
+    return;
+  }
+  std::vector<std::string> texts;
+  for (const PageLine& line : lines) texts.push_back(line.text);
+  binding_.ShowPage(texts);
+}
+
+void BraillePageView::AnswerChanged(std::string_view answer) {
+  if (!answering_) promptLastLine_.reset();
+  answering_ = true;
+  answer_ = answer;
+  ShowAnswer();
+}
+
+void BraillePageView::AnswerEnded() {
+  answering_ = false;
+  promptLastLine_.reset();
+  shownAnswer_.reset();
+}
+
+void BraillePageView::ShowAnswer() {
+  if (!promptLastLine_) return;
+  std::pair<std::string, std::string> shown{*promptLastLine_, answer_};
+  if (shownAnswer_ == shown) return;  // the echo redrawn: the window stays where the reader put it
+  binding_.ShowAnswer(shown.first, shown.second);
+  shownAnswer_ = std::move(shown);
+}

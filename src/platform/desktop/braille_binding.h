@@ -5,8 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/backend_platform.h"
 
 // One connection to the BrlAPI server the library finds (BRLAPI_HOST when set, else its
 // default), served by a thread of its own: every call here returns at once, and a server
@@ -41,4 +46,24 @@ class BrailleBinding {
 
  private:
   std::shared_ptr<Shared> shared_;
+};
+
+// The binding as one of the core's page views: a page's lines when the program waits for a
+// key; while a prompt reads an answer, the prompt's last line and the answer as typed.
+class BraillePageView : public PageView {
+ public:
+  explicit BraillePageView(BrailleBinding& binding) : binding_(binding) {}
+  void PageShown(const std::vector<PageLine>& lines) override;
+  void AnswerChanged(std::string_view answer) override;
+  void AnswerEnded() override;
+
+ private:
+  // Shows the answer once the prompt's page has been shown.
+  void ShowAnswer();
+
+  BrailleBinding& binding_;
+  bool answering_ = false;  // a prompt reads an answer
+  std::optional<std::string> promptLastLine_;  // known once the prompt's page was shown
+  std::string answer_;
+  std::optional<std::pair<std::string, std::string>> shownAnswer_;  // the prompt line and answer last sent
 };
