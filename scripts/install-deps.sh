@@ -12,7 +12,7 @@ else
   packages=(
     build-essential cmake pkg-config
     libsdl2-dev libespeak-ng-dev espeak-ng-data espeak-ng libpng-dev
-    libspeechd-dev speech-dispatcher
+    speech-dispatcher
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick libx11-dev clang shellcheck
     libclang-rt-14-dev llvm-14

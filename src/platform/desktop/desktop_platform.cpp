@@ -15,6 +15,7 @@
 #include "platform/voice/speech_binding.h"
 #include "platform/desktop/window_surface.h"
 #include "platform/desktop/x_window_watch.h"
+#include "platform/display_preferences.h"
 #include "platform/letterbox.h"
 #include "platform/speech_preferences.h"
 
@@ -132,7 +133,7 @@ class DesktopPlatform : public BackendPlatform {
 
 DesktopPlatform::DesktopPlatform(const char* title) : BackendPlatform(".", DesktopSpeech()) {
   window_.reset(OpenWindow(title));
-  surface_ = std::make_unique<WindowSurface>(window_.get());
+  surface_ = std::make_unique<WindowSurface>(window_.get(), LoadDisplayPreferences());
   WatchXWindow(window_.get());
   StartBraille();
   // Only keys, text, the window's own events and the end wake a wait.

@@ -17,9 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/test/hostile_peer.h"
 #include "platform/test/speech_server_fixture.h"
 #include "platform/pc_charset.h"
 #include "platform/speech_wording.h"
+#include "platform/voice/ssip_client.h"
 
 namespace {
 
@@ -320,13 +322,13 @@ TEST_F(DispatcherEngineTest, AServerThatRefusesItsClientsSilencesOnlyTheFirstLin
   DispatcherEngine& engine = Engine();
   EXPECT_TRUE(DispatcherListening());
   EXPECT_TRUE(engine.Say("first"));  // sent in the hope of a server; passed over
-  ASSERT_TRUE(WaitUntil([&] { return listener.connections >= 2; }));  // the check, then the open
+  ASSERT_TRUE(WaitUntil([&] { return listener.connections >= 1; }));  // the open
   ASSERT_TRUE(WaitUntil([&] { return !engine.Connected(); }));
   // Every later line is spoken elsewhere, and each tries the server again.
   for (int line = 0; line < 3; ++line) {
     int before = listener.connections;
     EXPECT_LT(TimeOf([&] { EXPECT_FALSE(engine.Say("elsewhere")); }), kAtOnce);
-    EXPECT_TRUE(WaitUntil([&] { return listener.connections >= before + 2 && !engine.Connected(); }));
+    EXPECT_TRUE(WaitUntil([&] { return listener.connections >= before + 1 && !engine.Connected(); }));
   }
 }
 
@@ -338,6 +340,100 @@ TEST_F(DispatcherEngineTest, TheServerIsFoundInTheRuntimeFolderWithoutAnAddressG
   EXPECT_TRUE(DispatcherListening());
   EXPECT_TRUE(Engine().Say("found"));
   EXPECT_EQ(Await(1).front().text, "found");
+}
+
+// ---- Peers that no real server would be: whatever they say or do not say, every call
+// returns at once, the lines go elsewhere once the peer is seen for what it is, and nothing
+// ends the program (the test process goes on).
+
+struct PeerCase {
+  const char* name;
+  PeerKind kind;
+  bool network;  // at an inet_socket address, else at the local socket
+};
+void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.name; }
+
+class HostilePeerTest : public DispatcherEngineTest, public testing::WithParamInterface<PeerCase> {
+ protected:
+  std::unique_ptr<HostilePeer> Peer() {
+    auto peer = GetParam().network ? std::make_unique<HostilePeer>(GetParam().kind)
+                                   : std::make_unique<HostilePeer>(GetParam().kind, socket_.string());
+    setenv("SPEECHD_ADDRESS", peer->Address().c_str(), 1);
+    return peer;
+  }
+};
+
+TEST_P(HostilePeerTest, NoCallWaitsAndTheLinesGoElsewhere) {
+  std::unique_ptr<HostilePeer> peer = Peer();
+  DispatcherEngine& engine = Engine();
+  EXPECT_LT(TimeOf([&] { DispatcherListening(); }), kAtOnce);
+  EXPECT_TRUE(WaitUntil([&] {
+    bool refused = false;
+    EXPECT_LT(TimeOf([&] {
+                refused = !engine.Say("line");
+                engine.SetRate(kFastestRate);
+                engine.Silence();
+                engine.Connected();
+              }),
+              kAtOnce);
+    return refused;
+  }, std::chrono::seconds(3))) << "the lines never went elsewhere";
+  EXPECT_FALSE(engine.Connected());
+  EXPECT_LT(TimeOf([&] { engine_.reset(); }), std::chrono::seconds(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, HostilePeerTest,
+    testing::Values(PeerCase{"SilentSocket", PeerKind::Silent, false},
+                    PeerCase{"SilentPort", PeerKind::Silent, true},
+                    PeerCase{"GarbageAtFirstSocket", PeerKind::GarbageAtFirst, false},
+                    PeerCase{"GarbageAtFirstPort", PeerKind::GarbageAtFirst, true},
+                    PeerCase{"BacklogFullPort", PeerKind::BacklogFull, true}),
+    [](const testing::TestParamInfo<PeerCase>& info) { return std::string(info.param.name); });
+
+// A peer that answers as a server and then, at the third message, outside the protocol: the
+// connection is dropped, and the next line connects again; nothing waits meanwhile.
+TEST_F(DispatcherEngineTest, GarbageMidSessionOnlyDropsTheConnection) {
+  HostilePeer peer(PeerKind::GarbageLater, socket_.string(), 3);
+  setenv("SPEECHD_ADDRESS", peer.Address().c_str(), 1);
+  DispatcherEngine& engine = Engine();
+  for (int line = 0; line < 3; ++line) {
+    EXPECT_LT(TimeOf([&] { EXPECT_TRUE(engine.Say("line")); }), kAtOnce);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return peer.messages() >= 3 && !engine.Connected(); }));
+  EXPECT_LT(TimeOf([&] { EXPECT_TRUE(engine.Say("again")); }), kAtOnce);
+  EXPECT_TRUE(WaitUntil([&] { return peer.connections() >= 2 && peer.messages() >= 4; }));
+}
+
+// The address as the library's users give it.
+TEST(SsipAddress, FromTheEnvironment) {
+  auto unix = [](const char* path) { return SsipAddress{SsipAddress::UnixSocket, path, "", 0}; };
+  auto inet = [](const char* host, int port) { return SsipAddress{SsipAddress::InetSocket, "", host, port}; };
+  struct Case {
+    const char* given;
+    const char* runtime;
+    const char* home;
+    SsipAddress expected;
+  };
+  const Case cases[] = {
+      {nullptr, "/run/user/7", "/home/a", unix("/run/user/7/speech-dispatcher/speechd.sock")},
+      {"", nullptr, "/home/a", unix("/home/a/.cache/speech-dispatcher/speechd.sock")},
+      {"unix_socket", "/run/user/7", nullptr, unix("/run/user/7/speech-dispatcher/speechd.sock")},
+      {"unix_socket:/tmp/s.sock", nullptr, nullptr, unix("/tmp/s.sock")},
+      {"inet_socket:127.0.0.1:6561", nullptr, nullptr, inet("127.0.0.1", 6561)},
+      {"inet_socket:localhost", nullptr, nullptr, inet("localhost", 6560)},
+      {"inet_socket:127.0.0.1:99999", nullptr, nullptr, {}},
+      {"inet_socket:", nullptr, nullptr, {}},
+      {"serial:/dev/ttyS0", nullptr, nullptr, {}},
+      {nullptr, "relative", "also", {}},
+  };
+  for (const Case& c : cases) {
+    SsipAddress got = SsipAddressFrom(c.given, c.runtime, c.home);
+    EXPECT_EQ(got.kind, c.expected.kind) << (c.given ? c.given : "(unset)");
+    EXPECT_EQ(got.path, c.expected.path) << (c.given ? c.given : "(unset)");
+    EXPECT_EQ(got.host, c.expected.host) << (c.given ? c.given : "(unset)");
+    EXPECT_EQ(got.port, c.expected.port) << (c.given ? c.given : "(unset)");
+  }
 }
 
 }  // namespace
