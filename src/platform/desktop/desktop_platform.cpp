@@ -133,9 +133,10 @@ class DesktopPlatform : public BackendPlatform {
 
 DesktopPlatform::DesktopPlatform(const char* title) : BackendPlatform(".", DesktopSpeech()) {
   window_.reset(OpenWindow(title));
-  surface_ = std::make_unique<WindowSurface>(window_.get(), LoadDisplayPreferences());
+  const DisplayPreferences display = LoadDisplayPreferences();
+  surface_ = std::make_unique<WindowSurface>(window_.get(), display);
   WatchXWindow(window_.get());
-  StartBraille();
+  if (display.braille) StartBraille();
   // Only keys, text, the window's own events and the end wake a wait.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTEDITING,
                       SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
