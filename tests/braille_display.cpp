@@ -5,6 +5,8 @@
 //
 //   braille_display SOCKET FOLDER [CELLS]
 //
+// FOLDER/cells     when present, the number of cells announced to each driver that connects
+//                  from then on (a test plugs in a display of another size); else CELLS, 40
 // FOLDER/shown     one line per window shown: the Visual text, trailing blanks removed
 // FOLDER/received  every line the driver sent, as sent
 // FOLDER/keys      a FIFO (made here when missing): each line written to it is sent to the
@@ -100,6 +102,16 @@ int Listen(const std::string& path) {
   return fd;
 }
 
+// The number of cells in the file at `path`, else `otherwise`.
+std::string Cells(const std::string& path, const std::string& otherwise) {
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return otherwise;
+  int cells = 0;
+  const bool read = std::fscanf(file, "%d", &cells) == 1 && cells > 0;
+  std::fclose(file);
+  return read ? std::to_string(cells) : otherwise;
+}
+
 // Takes connections and keeps them open, reading nothing and sending nothing.
 int Mute(const char* path) {
   int listener = Listen(path);
@@ -119,7 +131,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[2];
-  const std::string cells = argc > 3 ? argv[3] : "40";
+  const std::string defaultCells = argc > 3 ? argv[3] : "40";
   const std::string shown = folder + "/shown", received = folder + "/received", keysPath = folder + "/keys";
   signal(SIGPIPE, SIG_IGN);
   mkfifo(keysPath.c_str(), 0600);
@@ -146,7 +158,8 @@ int main(int argc, char** argv) {
     if (waits[0].revents && driver < 0) {
       driver = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
       fromDriver.clear();
-      if (driver >= 0 && !SendAll(driver, "cells " + cells + "\n")) close(driver), driver = -1;
+      if (driver >= 0 && !SendAll(driver, "cells " + Cells(folder + "/cells", defaultCells) + "\n"))
+        close(driver), driver = -1;
     } else if (waits[0].revents) {
       char buffer[4096];
       ssize_t n = recv(driver, buffer, sizeof buffer, 0);

@@ -341,18 +341,22 @@ void BrailleBinding::Stop() {
   shared_->ended.wait_for(lock, kEndWait, [&] { return shared_->finished; });
 }
 
-// The typed echo is in the console's font: the prompt's last line is the last line above it.
+// At a prompt the page is shown once, without the typed echo (in the console's font): the
+// prompt's last line is the last line above it. Its redrawing as the answer is typed is left
+// to AnswerChanged.
 void BraillePageView::PageShown(const std::vector<PageLine>& lines) {
-  if (answering_) {
-    promptLastLine_ = "";
-    for (const PageLine& line : lines)
-      if (!line.console) promptLastLine_ = line.text;
-    ShowAnswer();
+  std::vector<std::string> texts;
+  if (!answering_) {
+    for (const PageLine& line : lines) texts.push_back(line.text);
+    binding_.ShowPage(texts);
     return;
   }
-  std::vector<std::string> texts;
-  for (const PageLine& line : lines) texts.push_back(line.text);
+  if (promptLastLine_) return;
+  for (const PageLine& line : lines)
+    if (!line.console) texts.push_back(line.text);
+  promptLastLine_ = texts.empty() ? "" : texts.back();
   binding_.ShowPage(texts);
+  ShowAnswer();
 }
 
 void BraillePageView::AnswerChanged(std::string_view answer) {
@@ -365,13 +369,9 @@ void BraillePageView::AnswerChanged(std::string_view answer) {
 void BraillePageView::AnswerEnded() {
   answering_ = false;
   promptLastLine_.reset();
-  shownAnswer_.reset();
 }
 
 void BraillePageView::ShowAnswer() {
   if (!promptLastLine_) return;
-  std::pair<std::string, std::string> shown{*promptLastLine_, answer_};
-  if (shownAnswer_ == shown) return;  // the echo redrawn: the window stays where the reader put it
-  binding_.ShowAnswer(shown.first, shown.second);
-  shownAnswer_ = std::move(shown);
+  binding_.ShowAnswer(*promptLastLine_, answer_);
 }

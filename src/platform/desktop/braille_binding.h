@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +31,8 @@ class BrailleBinding {
   // A page drawn, the program waiting for a key: its lines (PC character codes), the first
   // shown. A connection that was lost is opened again now, at most once a second.
   void ShowPage(const std::vector<std::string>& lines);
-  // At a prompt: the prompt's last line, then the answer as typed so far (PC codes).
+  // At a prompt: the prompt's last line, then the answer as typed so far (PC codes), on the
+  // line of the page shown that holds the prompt's last line.
   void ShowAnswer(const std::string& promptLastLine, const std::string& typed);
   // The PC codes typed on the display since the last call (its Return is 13), oldest first.
   std::vector<std::uint8_t> TakeKeys();
@@ -65,5 +65,4 @@ class BraillePageView : public PageView {
   bool answering_ = false;  // a prompt reads an answer
   std::optional<std::string> promptLastLine_;  // known once the prompt's page was shown
   std::string answer_;
-  std::optional<std::pair<std::string, std::string>> shownAnswer_;  // the prompt line and answer last sent
 };

@@ -47,25 +47,38 @@ void BrailleView::ShowPage(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
     if (line.find_first_not_of(' ') != std::string::npos) lines_.push_back(line);
   line_ = column_ = 0;
-  cursor_.reset();
+  answerLine_.reset();
 }
 
 void BrailleView::ShowAnswer(const std::string& promptLastLine, const std::string& typed) {
-  std::string line = promptLastLine.empty() ? typed : promptLastLine + " " + typed;
-  lines_ = {line};
-  line_ = 0;
+  if (!answerLine_) {
+    auto prompt = std::find(lines_.rbegin(), lines_.rend(), promptLastLine);
+    if (prompt == lines_.rend()) {
+      lines_.push_back(promptLastLine);
+      prompt = lines_.rbegin();
+    }
+    answerLine_ = static_cast<std::size_t>(lines_.rend() - prompt) - 1;
+  }
+  std::string& line = lines_[*answerLine_];
+  line = promptLastLine.empty() ? typed : promptLastLine + " " + typed;
+  line_ = *answerLine_;
   cursor_ = line.size();
-  column_ = *cursor_ / static_cast<std::size_t>(width_) * static_cast<std::size_t>(width_);
+  column_ = WindowOf(cursor_);
 }
 
 void BrailleView::SetWidth(int cells) {
   width_ = std::max(cells, 1);
-  column_ = cursor_ ? *cursor_ / static_cast<std::size_t>(width_) * static_cast<std::size_t>(width_) : 0;
+  column_ = answerLine_ && line_ == *answerLine_ ? WindowOf(cursor_) : 0;
+}
+
+std::size_t BrailleView::WindowOf(std::size_t column) const {
+  const std::size_t width = static_cast<std::size_t>(width_);
+  return column / width * width;
 }
 
 std::size_t BrailleView::LastWindowOf(std::size_t index) const {
-  const std::size_t length = lines_[index].size(), width = static_cast<std::size_t>(width_);
-  return length == 0 ? 0 : (length - 1) / width * width;
+  const std::size_t length = lines_[index].size();
+  return length == 0 ? 0 : WindowOf(length - 1);
 }
 
 bool BrailleView::Move(BrailleKey::Kind key) {
@@ -109,6 +122,7 @@ std::string BrailleView::Window() const {
 }
 
 std::optional<int> BrailleView::Cursor() const {
-  if (!cursor_ || *cursor_ < column_ || *cursor_ >= column_ + static_cast<std::size_t>(width_)) return std::nullopt;
-  return static_cast<int>(*cursor_ - column_);
+  if (!answerLine_ || line_ != *answerLine_ || cursor_ < column_ || cursor_ >= column_ + static_cast<std::size_t>(width_))
+    return std::nullopt;
+  return static_cast<int>(cursor_ - column_);
 }

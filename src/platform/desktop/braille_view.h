@@ -34,8 +34,10 @@ class BrailleView {
   // A drawn page (PC character codes, one string a line); empty lines are left out. The view
   // shows the first line.
   void ShowPage(const std::vector<std::string>& lines);
-  // At a prompt: one line, the prompt's last line, then the answer as typed; the window holds
-  // where the next character goes, and the cursor stands there.
+  // At a prompt: its last line becomes the prompt's last line, then the answer as typed (the
+  // page's last line of that text, else a line added after them); the view shows it, the
+  // window where the next character goes, and the cursor stands there. The line keys still
+  // reach the page's other lines.
   void ShowAnswer(const std::string& promptLastLine, const std::string& typed);
   // Moves the window for a moving key; false when it stays where it is.
   bool Move(BrailleKey::Kind key);
@@ -51,12 +53,15 @@ class BrailleView {
 
  private:
   const std::string* Line() const { return line_ < lines_.size() ? &lines_[line_] : nullptr; }
+  // The start of the window that holds `column`.
+  std::size_t WindowOf(std::size_t column) const;
   // The start of the last window of line `index`.
   std::size_t LastWindowOf(std::size_t index) const;
 
   std::vector<std::string> lines_;
   std::size_t line_ = 0;     // the line shown
   std::size_t column_ = 0;   // the window's first character on it: a multiple of the width
-  std::optional<std::size_t> cursor_;  // on the answer's line, where the next character goes
+  std::optional<std::size_t> answerLine_;  // the line that holds the answer, at a prompt
+  std::size_t cursor_ = 0;  // on the answer's line, where the next character goes
   int width_ = 40;
 };

@@ -70,20 +70,37 @@ TEST(BrailleViewTest, ALineOfExactlyTheWidthHasOneWindow) {
 }
 
 TEST(BrailleViewTest, AnAnswerFollowsThePromptsLastLineWithTheCursorWhereTheNextCharacterGoes) {
-  BrailleView view;
-  view.SetWidth(20);
-  view.ShowAnswer("NUMBER OF TRIALS", "");
-  EXPECT_EQ(Shown(view), "NUMBER OF TRIALS");
-  EXPECT_EQ(view.Cursor(), 17);
-  view.ShowAnswer("NUMBER OF TRIALS", "12");
-  EXPECT_EQ(Shown(view), "NUMBER OF TRIALS 12");
-  EXPECT_EQ(view.Cursor(), 19);
+  BrailleView view = Page({"ENTER THE NUMBER", "OF TRIALS"}, 20);
+  view.ShowAnswer("OF TRIALS", "");
+  EXPECT_EQ(Shown(view), "OF TRIALS");
+  EXPECT_EQ(view.Cursor(), 10);
+  view.ShowAnswer("OF TRIALS", "12");
+  EXPECT_EQ(Shown(view), "OF TRIALS 12");
+  EXPECT_EQ(view.Cursor(), 12);
+  // The line keys still reach the prompt's other lines; the cursor is on the answer's only.
+  EXPECT_TRUE(view.Move(BrailleKey::LineUp));
+  EXPECT_EQ(Shown(view), "ENTER THE NUMBER");
+  EXPECT_EQ(view.Cursor(), std::nullopt);
+  EXPECT_TRUE(view.Move(BrailleKey::LineDown));
+  EXPECT_EQ(Shown(view), "OF TRIALS 12");
   // Past the width the window goes on with the answer.
-  view.ShowAnswer("NUMBER OF TRIALS", "1234");
-  EXPECT_EQ(Shown(view), "4");
+  view.ShowAnswer("OF TRIALS", "12345678901");
+  EXPECT_EQ(Shown(view), "1");
   EXPECT_EQ(view.Cursor(), 1);
   EXPECT_TRUE(view.Move(BrailleKey::PanLeft));
-  EXPECT_EQ(Shown(view), "NUMBER OF TRIALS 123");
+  EXPECT_EQ(Shown(view), "OF TRIALS 1234567890");
+  EXPECT_EQ(view.Cursor(), std::nullopt);
+}
+
+TEST(BrailleViewTest, APromptLineNotOnThePageIsAddedAfterIt) {
+  BrailleView view = Page({"RESULT"}, 20);
+  view.ShowAnswer("AGAIN", "Y");
+  EXPECT_EQ(Shown(view), "AGAIN Y");
+  EXPECT_TRUE(view.Move(BrailleKey::LineUp));
+  EXPECT_EQ(Shown(view), "RESULT");
+  // A new page ends the answer's line.
+  view.ShowPage({"NEXT", "AGAIN"});
+  EXPECT_EQ(Shown(view), "NEXT");
   EXPECT_EQ(view.Cursor(), std::nullopt);
 }
 
