@@ -14,9 +14,10 @@
 // The driver takes one command from each read of its socket and drops the rest, so keys are
 // sent one at a time, a while apart. The display runs until it is ended by a signal.
 //
-//   braille_display --mute SOCKET
+//   braille_display --mute SOCKET LOG
 //
 // Instead, a server that takes every connection on SOCKET and never answers: a hung brltty.
+// Each connection taken adds the line "connection" to LOG.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -113,19 +114,20 @@ std::string Cells(const std::string& path, const std::string& otherwise) {
 }
 
 // Takes connections and keeps them open, reading nothing and sending nothing.
-int Mute(const char* path) {
+int Mute(const char* path, const char* log) {
   int listener = Listen(path);
   if (listener < 0) {
     std::perror("braille_display --mute");
     return 1;
   }
-  for (;;) accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  for (;;)
+    if (accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) >= 0) AppendLine(log, "connection");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--mute") == 0) return Mute(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--mute") == 0) return Mute(argv[2], argv[3]);
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s SOCKET FOLDER [CELLS]\n", argv[0]);
     return 2;

@@ -17,7 +17,8 @@
 #   braille_server.sh focus FOLDER X_DISPLAY           starts xbrlapi, telling brltty which X
 #                                                      window has the focus
 #   braille_server.sh mute FOLDER DISPLAY_PROGRAM      a server on FOLDER/host that takes
-#                                                      connections and never answers
+#                                                      connections and never answers; each
+#                                                      one taken is a line in FOLDER/taken
 #   braille_server.sh end FOLDER                       ends all of the above and frees the host
 #
 # Sourced instead, it defines the functions braille_* below with the same arguments.
@@ -124,7 +125,8 @@ braille_focus() {  # FOLDER X_DISPLAY
 
 braille_mute() {  # FOLDER DISPLAY_PROGRAM
   local folder=$1 program=$2
-  "$program" --mute "$brlapi_sockets/$(cat "$folder/host")" </dev/null >"$folder/mute.out" 2>&1 &
+  : >"$folder/taken"
+  "$program" --mute "$brlapi_sockets/$(cat "$folder/host")" "$folder/taken" </dev/null >"$folder/mute.out" 2>&1 &
   echo $! >"$folder/mute.pid"
   disown $!
   braille_wait test -S "$brlapi_sockets/$(cat "$folder/host")"

@@ -149,6 +149,7 @@ TEST_F(BrailleBindingTest, WithNoServerTheNextPageAfterOneStartsIsShown) {
 TEST_F(BrailleBindingTest, AServerThatNeverAnswersHoldsNothing) {
   StartMuteServer();
   Bind();
+  ASSERT_TRUE(WaitUntil([&] { return MuteConnections() == 1; }));
   // Every call returns while the binding's thread waits for the server: were one to wait for
   // it, the test would hang and fail on its timeout.
   for (int page = 0; page < 20; ++page) {
@@ -159,6 +160,7 @@ TEST_F(BrailleBindingTest, AServerThatNeverAnswersHoldsNothing) {
   }
   binding_->Stop();
   binding_->Stop();  // a second stop returns at once
+  EXPECT_EQ(MuteConnections(), 1);  // the thread still waits on its one connection
 }
 
 }  // namespace

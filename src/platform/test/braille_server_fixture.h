@@ -70,6 +70,13 @@ class BrailleServerTest : public testing::Test {
   void StopBrltty(const char* signal = "TERM") { Server("stop " + folder_.string() + " " + signal); }
   // A server on the test's host that takes connections and never answers.
   void StartMuteServer() { Server("mute " + folder_.string() + " " QUIL_BRAILLE_DISPLAY); }
+  // The connections it has taken.
+  int MuteConnections() const {
+    std::ifstream in(folder_ / "taken");
+    int count = 0;
+    for (std::string line; std::getline(in, line);) ++count;
+    return count;
+  }
 
   // Every window the display has shown, oldest first, trailing blanks removed.
   std::vector<std::string> Shown() const {
