@@ -63,3 +63,27 @@ spoke() {  # BYTES
   words=$(printf '%s\r\n' "$1" | "$LISTENER_WORDING")
   received_texts | grep -qxF -- "$words" || fail "no message \"$words\" was received"
 }
+
+# What the synthesizer is given for a character typed at a prompt.
+typed_echo() {  # CHARACTER
+  case "$1" in
+    .) echo point ;;
+    -) echo minus ;;
+    ' ') echo space ;;
+    [a-z]) printf '%s\n' "$1" | tr '[:lower:]' '[:upper:]' ;;
+    *) printf '%s\n' "$1" ;;
+  esac
+}
+# A line typed at a prompt one character at a time, each character heard as it is typed
+# before the next key (a key silences what is being said, the echo of the key before among
+# it), then Return.
+type_line() {  # TEXT
+  local i c
+  for ((i = 0; i < ${#1}; ++i)); do
+    c=${1:i:1}
+    x type -- "$c"
+    printf '%s\r\n' "$(typed_echo "$c")" >>expected
+    heard "the echo of the typed '$c'"
+  done
+  x key Return
+}

@@ -299,6 +299,17 @@ expect_text() {  # TEXT X Y SX SY ADVANCE RRGGBB
   for ((i = 0; i < ${#1}; ++i)); do expect_glyph "${1:i:1}" $(($2 + i * $6)) "$3" "$4" "$5" "$7"; done
 }
 
+# True when the window shows the page in the PNG file, scaled nearest-neighbour into its 4:3
+# area with black around it, in every pixel; sets `differing` to the number that differ.
+shows_page() {  # PAGE.png
+  take_shot || return 1
+  letterbox "$shot_width" "$shot_height"
+  timeout 10 convert -size "${shot_width}x$shot_height" xc:black \
+    \( "$1" -sample "${dw}x$dh!" \) -geometry "+$ox+$oy" -composite expected.ppm || return 1
+  differing=$(timeout 10 compare -metric AE shot.ppm expected.ppm null: 2>&1) || true
+  [ "$differing" = 0 ]
+}
+
 # Takes a screenshot and runs the check command on it in the window's 4:3 area; true when no
 # check failed.
 screen_shows() {  # COMMAND [ARGUMENTS...]

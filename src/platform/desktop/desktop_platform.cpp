@@ -88,6 +88,7 @@ BackendSpeech DesktopSpeech() {
   speech.preferencesPath = SpeechPreferencesPath();
   const SpeechPreferences preferences = LoadSpeechPreferences(speech.preferencesPath);
   speech.rate = preferences.rate;
+  speech.echo = preferences.echo;
   speech.synthesizer = MakeSpeechBinding(preferences);
   return speech;
 }
@@ -170,7 +171,7 @@ void DesktopPlatform::TakeBrailleKeys() {
 void DesktopPlatform::Present() {
   CheckEvents();
   EndIfClosed();
-  surface_->Draw(canvas);
+  surface_->Draw(PresentedPage());
 }
 
 void DesktopPlatform::ToggleFullScreen() {

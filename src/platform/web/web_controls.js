@@ -128,7 +128,7 @@ Module.quilmorControls = (function () {
     answerField.hidden = true;
     answerField.value = sent = '';
     layout();
-    if (hadFocus) canvas.focus();
+    if (hadFocus) $('program').focus();
   }
 
   // --- the keypad -------------------------------------------------------------------------

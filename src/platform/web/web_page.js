@@ -13,8 +13,7 @@ Module.quilmorPage = (function () {
   context.imageSmoothingEnabled = false;
   const image = context.createImageData(640, 350);
   const shown = new Uint8Array(kCanvasBytes); // the canvas last presented, as the program drew it
-  const pageText = document.getElementById('page-text');
-  const liveRegion = document.getElementById('announcements');
+  const program = document.getElementById('program');
   const ending = document.getElementById('ended');
 
   const quilmor = (window.quilmor = window.quilmor || {});
@@ -96,6 +95,26 @@ Module.quilmorPage = (function () {
     ++quilmor.silences;
     if (synthesis) synthesis.cancel();
   }
+  // Whether the browser has a voice to speak with. Its voices may arrive a moment after the
+  // page loads ('voiceschanged'); until then, or until kVoiceWait has passed, it is not known.
+  const kVoiceWait = 500; // milliseconds
+  const hasVoice = () => synthesis !== null && synthesis.getVoices().length > 0;
+  let voiceKnown = !synthesis || hasVoice();
+  const onVoiceKnown = [];
+  function knowVoice() {
+    if (voiceKnown) return;
+    voiceKnown = true;
+    for (const run of onVoiceKnown.splice(0)) run();
+  }
+  if (!voiceKnown) {
+    synthesis.addEventListener('voiceschanged', knowVoice);
+    setTimeout(knowVoice, kVoiceWait);
+  }
+  // Runs `run` once it is known whether the browser has a voice: at once, or in turn later.
+  function whenVoiceKnown(run) {
+    if (voiceKnown) run();
+    else onVoiceKnown.push(run);
+  }
 
   // --- waiting for keys -----------------------------------------------------------------------
   let waiting = null;
@@ -107,8 +126,102 @@ Module.quilmorPage = (function () {
     }
   }
 
-  canvas.addEventListener('pointerdown', () => canvas.focus());
-  canvas.focus();
+  canvas.addEventListener('pointerdown', () => program.focus());
+  program.focus();
+
+  // --- the page's text for screen readers -----------------------------------------------------
+  // Each page shown is a section of #page-text: a heading of its first line, then its other
+  // lines; the last kPagesKept pages are kept for review. A page the program does not speak
+  // with the browser's voice is announced: its new lines go, as one text in the order they
+  // stand, to a node of the live region #announcements (screen readers announce the several
+  // nodes of one change in no fixed order; the lines are joined by spaces, as a synthesizer
+  // reads a line break, because a Speech Dispatcher module may garble one), and are kept out of the accessibility tree in
+  // #page-text while the announcement holds them, so that each line is there once. The answer
+  // being typed (the console's echo) is not among them: it is in the answer field, and the
+  // visitor's screen reader says what is typed. At a prompt the answer field's name says the
+  // page's lines as it takes the focus, so they are not announced as well.
+  const kPagesKept = 20;
+  const kAnnouncementHold = 1000; // milliseconds: time enough for the browser to pass it on
+  const pageText = document.getElementById('page-text');
+  const announcers = Array.from(document.querySelectorAll('#announcements p'));
+  let shownPage = null; // the section of the page being shown
+  let nextAnnouncer = 0; // announcements alternate between two nodes, so that each is a change
+  let held = []; // the elements whose lines an announcement holds
+  let releaseTimer = 0;
+  quilmor.announcements = []; // every announcement's lines, for the tests
+
+  const lineElement = (tag, text) => Object.assign(document.createElement(tag), { textContent: text });
+  // The line elements under `element`, in order.
+  const linesOf = (element) => Array.from(element.matches('h2, p') ? [element] : element.querySelectorAll('h2, p'));
+
+  // Ends the announcement: its node is emptied and its lines come back in #page-text.
+  function release() {
+    clearTimeout(releaseTimer);
+    for (const announcer of announcers) announcer.textContent = '';
+    for (const element of held) element.removeAttribute('aria-hidden');
+    held = [];
+  }
+  // Announces the lines of these elements (new in #page-text) as one text.
+  function announce(elements) {
+    release();
+    const lines = elements.flatMap(linesOf).map((e) => e.textContent);
+    for (const element of elements) element.setAttribute('aria-hidden', 'true');
+    held = elements;
+    announcers[nextAnnouncer].textContent = lines.join(' ');
+    nextAnnouncer = 1 - nextAnnouncer;
+    quilmor.announcements.push(lines);
+    releaseTimer = setTimeout(release, kAnnouncementHold);
+  }
+
+  // A new section for a page's lines, its first line the heading.
+  function pageSection(lines) {
+    const section = document.createElement('section');
+    lines.forEach((line, i) => section.append(lineElement(i === 0 ? 'h2' : 'p', line)));
+    return section;
+  }
+  // Brings the shown page's section to these lines: lines gone from the page leave it, and the
+  // new ones are added together at its end. Returns the group added, or null.
+  function updateSection(section, lines) {
+    const left = lines.slice();
+    for (const element of linesOf(section)) {
+      const at = left.indexOf(element.textContent);
+      if (at >= 0) left.splice(at, 1);
+      else element.remove();
+    }
+    for (const group of section.querySelectorAll('div')) if (!group.firstChild) group.remove();
+    if (left.length === 0) return null;
+    const heading = linesOf(section).length === 0;
+    const group = document.createElement('div');
+    left.forEach((line, i) => group.append(lineElement(heading && i === 0 ? 'h2' : 'p', line)));
+    section.append(group);
+    return group;
+  }
+  // Shows the page's lines; `spoken`: the program spoke this page through VX; `quiet`: the
+  // page is said otherwise.
+  function showText(lines, newPage, spoken, quiet) {
+    whenVoiceKnown(() => {
+      let added = null;
+      if (newPage || !shownPage) {
+        shownPage = added = lines.length > 0 ? pageSection(lines) : null;
+        if (shownPage) pageText.append(shownPage);
+        while (pageText.children.length > kPagesKept) pageText.firstElementChild.remove();
+      } else {
+        added = updateSection(shownPage, lines);
+      }
+      if (added && !quiet && !(spoken && hasVoice())) announce([added]);
+    });
+  }
+  // Takes the page's text away when the program ends.
+  function clearText() {
+    whenVoiceKnown(() => {
+      release();
+      pageText.replaceChildren();
+      shownPage = null;
+    });
+  }
+  // The lines of the page being shown, but the answer being typed.
+  quilmor.pageLines = () => (shownPage ? linesOf(shownPage).map((e) => e.textContent) : []);
+
 
   return {
     present(pointer) {
@@ -123,19 +236,17 @@ Module.quilmorPage = (function () {
     },
     setTitle(title) {
       document.title = title;
-      canvas.setAttribute('aria-label', title);
+      program.setAttribute('aria-label', title);
       ending.hidden = true;
-      canvas.hidden = false;
-      canvas.focus();
+      program.hidden = false;
+      program.focus();
     },
-    // The page's lines for review, and those to announce (one per line of text).
-    showText(lines, announced, newPage) {
-      const paragraphs = lines.split('\n').filter((l) => l !== '');
-      Module.quilmorControls.pageShown(paragraphs);
-      pageText.replaceChildren(...paragraphs.map((l) => Object.assign(document.createElement('p'), { textContent: l })));
-      if (newPage) liveRegion.replaceChildren();
-      for (const line of announced.split('\n').filter((l) => l !== ''))
-        liveRegion.append(Object.assign(document.createElement('p'), { textContent: line }));
+    // The page's lines in `all`, and in `lines` but the typed echo; each a line of text.
+    // `quiet`: the page is said otherwise (the answer field's name says a prompt's lines).
+    showText(all, lines, newPage, spoken, quiet) {
+      const split = (text) => text.split('\n').filter((l) => l !== '');
+      Module.quilmorControls.pageShown(split(all));
+      showText(split(lines), newPage, spoken, quiet);
     },
     utterance(received) {
       quilmor.vx.push(received);
@@ -166,9 +277,9 @@ Module.quilmorPage = (function () {
     wake,
     showEnd() {
       silence();
-      canvas.hidden = true;
+      program.hidden = true;
       ending.hidden = false;
-      pageText.replaceChildren();
+      clearText();
       quilmor.ended = true;
     },
   };

@@ -19,8 +19,8 @@
 // The page's side of each service is in web_page.js, reached through Module.quilmorPage.
 EM_JS(void, JsPresent, (const std::uint8_t* rgba), { Module.quilmorPage.present(rgba); });
 EM_JS(void, JsSetTitle, (const char* title), { Module.quilmorPage.setTitle(UTF8ToString(title)); });
-EM_JS(void, JsShowText, (const char* lines, const char* announced, int newPage), {
-  Module.quilmorPage.showText(UTF8ToString(lines), UTF8ToString(announced), newPage != 0);
+EM_JS(void, JsShowText, (const char* all, const char* lines, int newPage, int spoken, int quiet), {
+  Module.quilmorPage.showText(UTF8ToString(all), UTF8ToString(lines), newPage != 0, spoken != 0, quiet != 0);
 });
 EM_JS(void, JsUtterance, (const char* received), { Module.quilmorPage.utterance(UTF8ToString(received)); });
 EM_JS(void, JsSay, (const char* text), { Module.quilmorPage.say(UTF8ToString(text)); });
@@ -151,6 +151,7 @@ BackendSpeech WebSpeech() {
   BackendSpeech speech;
   speech.preferencesPath = kPreferencesPath;
   speech.rate = preferences.rate;
+  speech.echo = preferences.echo;
   speech.synthesizer = std::make_unique<WebSynthesizer>(preferences);
   return speech;
 }
@@ -161,6 +162,8 @@ class AnswerField final : public PageView {
  public:
   explicit AnswerField(const Canvas& canvas) : canvas_(canvas) {}
   void Expect(AnswerKind kind) { kind_ = kind; }
+  // Whether the field is shown, named by the page's lines.
+  bool answering() const { return answering_; }
   void PageShown(const std::vector<PageLine>&) override {}
   void AnswerChanged(std::string_view answer) override {
     if (!answering_) {
@@ -236,7 +239,6 @@ class WebPlatform : public BackendPlatform {
   bool readOnce_ = false;
   bool pageStarted_ = false;  // a page began since the canvas was last read as text
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> read_{};  // the canvas last read as text
-  std::vector<PageLine> lines_;
 };
 
 void WebPlatform::Present() {
@@ -253,25 +255,20 @@ void WebPlatform::Present() {
   shownOnce_ = true;
 }
 
-// Presents the canvas and puts its lines in the document; lines new since the last look
-// (all of them on a new page) are announced, unless the program speaks itself. The typed
-// echo is left to the visitor's screen reader, which says what is typed.
+// Presents the canvas and gives the page its lines, read off the canvas when it changed: the
+// page announces them unless the program speaks the page itself with the browser's voice, or
+// the answer field, named by them, has the focus. The typed echo is the answer field's.
 void WebPlatform::ShowPage() {
   Present();
   if (readOnce_ && !pageStarted_ && read_ == canvas.dots) return;
   const bool newPage = !readOnce_ || pageStarted_;
-  std::vector<PageLine> lines = ReadPageLines(canvas);
-  std::string all, announced;
-  for (const PageLine& line : lines) {
-    const std::string text = PcToUtf8(line.text);
-    all += text + '\n';
-    const bool seen = !newPage && std::find(lines_.begin(), lines_.end(), line) != lines_.end();
-    if (!line.console && !seen) announced += text + '\n';
+  std::string all, lines;
+  for (const PageLine& line : ReadPageLines(canvas)) {
+    const std::string text = PcToUtf8(line.text) + '\n';
+    all += text;
+    if (!line.console) lines += text;
   }
-  // A page that speaks itself is not announced as well, so nothing is said twice.
-  if (!listener().page().empty()) announced.clear();
-  JsShowText(all.c_str(), announced.c_str(), newPage);
-  lines_ = std::move(lines);
+  JsShowText(all.c_str(), lines.c_str(), newPage, !listener().page().empty(), answerField_.answering());
   read_ = canvas.dots;
   readOnce_ = true;
   pageStarted_ = false;
