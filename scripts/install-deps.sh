@@ -15,6 +15,7 @@ else
     build-essential cmake pkg-config
     libsdl2-dev libespeak-ng-dev espeak-ng-data espeak-ng libpng-dev
     speech-dispatcher
+    libbrlapi-dev brltty xbrlapi
     googletest libgtest-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick libx11-dev clang shellcheck
     libclang-rt-14-dev llvm-14

@@ -19,17 +19,6 @@ mkdir -p config/quilmor
 changed=$(timeout 10 compare -metric AE normal.png high.png null: 2>&1) || true
 [ "$changed" -gt 1000 ] || give_up "the menu has only $changed dots of colours 1 to 6"
 
-# True when the screenshot is the page in the file, scaled into the window's 4:3 area;
-# sets `differing`.
-shows_page() {  # PAGE.png
-  take_shot || return 1
-  letterbox "$shot_width" "$shot_height"
-  timeout 10 convert -size "${shot_width}x$shot_height" xc:black \
-    \( "$1" -sample "${dw}x$dh!" \) -geometry "+$ox+$oy" -composite expected.ppm || return 1
-  differing=$(timeout 10 compare -metric AE shot.ppm expected.ppm null: 2>&1) || true
-  [ "$differing" = 0 ]
-}
-
 printf '# brighter colours\ncontrast = high\n' >config/quilmor/display.conf
 write_settings 2 2 1 0
 start_listening
@@ -42,7 +31,8 @@ printf 'contrast = highest\n' >config/quilmor/display.conf
 start_at_menu "$quilmor"
 wait_until 5 shows_page normal.png || fail "with a malformed display.conf, $differing pixels differ from the page"
 space_to_end
-[ "$(grep -c . err)" = 1 ] && grep -q 'display.conf line 1: ignored contrast = highest' err ||
+if [ "$(grep -c . err)" != 1 ] || ! grep -q 'display.conf line 1: ignored contrast = highest' err; then
   fail "the malformed line was not told in one line: $(cat err)"
+fi
 
 finish "high contrast screenshot end-to-end"

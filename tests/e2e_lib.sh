@@ -13,6 +13,9 @@ cd "$work" || exit 1
 # The programs speak through a Speech Dispatcher server where one runs; never through one of
 # the machine's own: a test that wants one starts its own (dispatcher_e2e_lib.sh).
 export SPEECHD_ADDRESS=unix_socket:$work/no-speech-server.sock
+# Likewise a braille display through BrlAPI: its local host 9999 is left free by the tests
+# that start a brltty of their own (braille_server.sh).
+export BRLAPI_HOST=:9999
 pid=     # the program under test
 reader=  # the reader of VX
 e2e_cleanup() {
@@ -294,6 +297,17 @@ expect_glyph() {  # CHARACTER X Y SX SY RRGGBB
 expect_text() {  # TEXT X Y SX SY ADVANCE RRGGBB
   local i
   for ((i = 0; i < ${#1}; ++i)); do expect_glyph "${1:i:1}" $(($2 + i * $6)) "$3" "$4" "$5" "$7"; done
+}
+
+# True when the window shows the page in the PNG file, scaled nearest-neighbour into its 4:3
+# area with black around it, in every pixel; sets `differing` to the number that differ.
+shows_page() {  # PAGE.png
+  take_shot || return 1
+  letterbox "$shot_width" "$shot_height"
+  timeout 10 convert -size "${shot_width}x$shot_height" xc:black \
+    \( "$1" -sample "${dw}x$dh!" \) -geometry "+$ox+$oy" -composite expected.ppm || return 1
+  differing=$(timeout 10 compare -metric AE shot.ppm expected.ppm null: 2>&1) || true
+  [ "$differing" = 0 ]
 }
 
 # Takes a screenshot and runs the check command on it in the window's 4:3 area; true when no

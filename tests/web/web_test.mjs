@@ -76,10 +76,11 @@ async function type(page, keys) {
     else await page.keyboard.type(key);
   }
 }
-// Waits for exactly these utterances: all of them, and no more a moment later.
+// Waits for exactly these utterances: all of them, and no more once the program waits for a
+// key again (or has ended), which it does only when it has said what it had to say.
 async function expectUtterances(page, wanted) {
   const heard = await utterancesUpTo(page, wanted.length);
-  await new Promise((resolve) => setTimeout(resolve, 200));
+  await page.waitForFunction(() => window.quilmor.waitingForKey || window.quilmor.ended, { timeout: 10000 });
   assert.deepEqual(await page.evaluate(() => window.quilmor.vx.slice()), wanted);
   return heard;
 }

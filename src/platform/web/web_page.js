@@ -20,6 +20,7 @@ Module.quilmorPage = (function () {
   quilmor.vx = []; // every utterance as it reaches VX, decoded, without its CR LF
   quilmor.vxAt = []; // when each was sent, in milliseconds from the page's start (performance.now)
   quilmor.silences = 0; // how often speech was silenced
+  quilmor.waitingForKey = false; // true while the program waits for a key, with none queued
 
   // --- the listener's preferences, kept in the browser's storage ----------------------------
   // The program reads and updates its speech preferences file (rate, pitch); its text is kept
@@ -122,6 +123,7 @@ Module.quilmorPage = (function () {
     if (waiting) {
       const resolve = waiting;
       waiting = null;
+      quilmor.waitingForKey = false;
       resolve();
     }
   }
@@ -272,6 +274,7 @@ Module.quilmorPage = (function () {
     nextKey() {
       return new Promise((resolve) => {
         waiting = resolve;
+        quilmor.waitingForKey = true;
       });
     },
     wake,

@@ -151,6 +151,7 @@ BackendSpeech WebSpeech() {
   BackendSpeech speech;
   speech.preferencesPath = kPreferencesPath;
   speech.rate = preferences.rate;
+  speech.echo = preferences.echo;
   speech.synthesizer = std::make_unique<WebSynthesizer>(preferences);
   return speech;
 }
