@@ -39,6 +39,10 @@ echo
 echo "== braille_bench.sh"
 bash "$here/braille_bench.sh" "$build/quilmor" "$build/tests/braille_display" 2>&1 | tee "$out/braille.txt"
 
+echo
+echo "== hostile_bench.sh"
+bash "$here/hostile_bench.sh" "$build" 2>&1 | grep -v '^CRITICAL' | tee "$out/hostile.txt"
+
 # The real time of one benchmark, in its own unit, from the JSON of its program (one field
 # a line): BENCH_PROGRAM NAME
 time_of() {
@@ -75,6 +79,7 @@ done
 grep -E '^(figure|start to|resident|wake-ups|CPU|close during)' "$out/program.txt"
 grep -E '^(key |1 and eight)' "$out/listener.txt"
 grep -E '^(typed key|beside them)' "$out/typed.txt"
+cat "$out/hostile.txt"
 echo "speech driver: Silence $(time_of speech_driver_bench BM_KeyToSilence/iterations:10/manual_time)," \
   "first sound of a line from a closed device $(time_of speech_driver_bench BM_TimeToFirstSample/iterations:5/manual_time)"
 dispatcher=BM_DispatcherUtteranceToOutputModule/iterations:50/manual_time
