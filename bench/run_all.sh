@@ -36,6 +36,10 @@ bash "$here/typed_answer_bench.sh" "$build/quilmor" "$build/tests/prompt_page_pn
   tee "$out/typed.txt"
 
 echo
+echo "== braille_bench.sh"
+bash "$here/braille_bench.sh" "$build/quilmor" "$build/tests/braille_display" 2>&1 | tee "$out/braille.txt"
+
+echo
 echo "== hostile_bench.sh"
 bash "$here/hostile_bench.sh" "$build" 2>&1 | grep -v '^CRITICAL' | tee "$out/hostile.txt"
 
@@ -82,3 +86,7 @@ dispatcher=BM_DispatcherUtteranceToOutputModule/iterations:50/manual_time
 echo "Speech Dispatcher: a line handed to the server to its message at the output module" \
   "$(time_of dispatcher_bench "$dispatcher") (the first, opening the connection, $(counter_of dispatcher_bench "$dispatcher" first_with_opening_ms) ms;" \
   "the program held $(counter_of dispatcher_bench "$dispatcher" say_returns_ms) ms a line)"
+echo "page read back as text lines (the desktop's braille view, the terminal edition): menu" \
+  "$(time_of quilmor_bench BM_ReadPage/menu/medium), prompt $(time_of quilmor_bench BM_ReadPage/prompt/medium)," \
+  "credits $(time_of quilmor_bench BM_ReadPage/credits/medium) at medium print"
+grep -E '^braille:' "$out/braille.txt"

@@ -8,6 +8,8 @@
 // FOLDER/cells     when present, the number of cells announced to each driver that connects
 //                  from then on (a test plugs in a display of another size); else CELLS, 40
 // FOLDER/shown     one line per window shown: the Visual text, trailing blanks removed
+// FOLDER/shown.us  for each line of FOLDER/shown, when it came: microseconds since 1970
+// FOLDER/sent.us   for each key sent to the driver, when it was sent, the same way
 // FOLDER/received  every line the driver sent, as sent
 // FOLDER/keys      a FIFO (made here when missing): each line written to it is sent to the
 //                  driver as it is (kept until a driver is there), e.g. "LnDn", "FWinRt", "KEY_ENTER", "PassChar 0x33"
@@ -45,6 +47,12 @@ void AppendLine(const std::string& path, const std::string& line) {
   if (!file) return;
   std::fputs((line + "\n").c_str(), file);
   std::fclose(file);
+}
+
+// Now, in microseconds since 1970, as a line.
+std::string Stamp() {
+  using namespace std::chrono;
+  return std::to_string(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 int HexDigit(char c) {
@@ -151,6 +159,7 @@ int main(int argc, char** argv) {
   for (;;) {
     if (driver >= 0 && !pressed.empty() && Clock::now() - lastKey >= kKeyGap) {
       SendAll(driver, pressed.front() + "\n");
+      AppendLine(folder + "/sent.us", Stamp());
       pressed.pop_front();
       lastKey = Clock::now();
     }
@@ -173,7 +182,9 @@ int main(int argc, char** argv) {
         fromDriver.append(buffer, static_cast<size_t>(n));
         TakeLines(fromDriver, [&](const std::string& line) {
           AppendLine(received, line);
-          if (line.rfind("Visual ", 0) == 0) AppendLine(shown, Unquote(line.substr(7)));
+          if (line.rfind("Visual ", 0) != 0) return;
+          AppendLine(shown + ".us", Stamp());
+          AppendLine(shown, Unquote(line.substr(7)));
         });
       }
     }

@@ -86,6 +86,8 @@ struct BrailleBinding::Shared {
   BrailleView view;
   std::uint64_t version = 0;  // counts the changes of `view`
   bool pageSinceTry = true;   // a page came since the connection was last tried
+  std::optional<Clock::time_point> lastTry;  // of the connection
+  bool trying = false;  // the thread is opening the connection (it may be held there)
   bool connected = false;
   bool quit = false;
   bool finished = false;
@@ -94,6 +96,7 @@ struct BrailleBinding::Shared {
   std::function<void()> keysWaiting;
   int wakeRead = -1, wakeWrite = -1;  // wakes the thread's wait on an open connection
 
+  bool TryDue() const { return !trying && (!lastTry || Clock::now() >= *lastTry + kRetryAfter); }
   ~Shared() {
     if (wakeRead >= 0) close(wakeRead);
     if (wakeWrite >= 0) close(wakeWrite);
@@ -230,16 +233,18 @@ class Connection {
 
 // Without a connection: waits for the end, or for a page once a second has passed since the
 // last try. True when the connection is to be tried.
-bool AwaitTry(Shared& shared, std::optional<Clock::time_point> lastTry) {
+bool AwaitTry(Shared& shared) {
   std::unique_lock lock(shared.mutex);
   for (;;) {
     if (shared.quit) return false;
-    if (shared.pageSinceTry && (!lastTry || Clock::now() >= *lastTry + kRetryAfter)) {
+    if (shared.pageSinceTry && shared.TryDue()) {
       shared.pageSinceTry = false;
+      shared.lastTry = Clock::now();
+      shared.trying = true;
       return true;
     }
     if (shared.pageSinceTry) {
-      shared.changed.wait_until(lock, *lastTry + kRetryAfter);
+      shared.changed.wait_until(lock, *shared.lastTry + kRetryAfter);
     } else {
       shared.changed.wait(lock);
     }
@@ -273,12 +278,12 @@ void Run(std::shared_ptr<Shared> shared) {
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
   Connection connection(*shared);
-  std::optional<Clock::time_point> lastTry;
   for (;;) {
     if (!connection.open()) {
-      if (!AwaitTry(*shared, lastTry)) break;
-      lastTry = Clock::now();
+      if (!AwaitTry(*shared)) break;
       if (!connection.Open() || !connection.Refresh()) connection.Close();
+      std::lock_guard lock(shared->mutex);
+      shared->trying = false;
       continue;
     }
     if (Quitting(*shared)) break;
@@ -329,6 +334,11 @@ std::vector<std::uint8_t> BrailleBinding::TakeKeys() {
 bool BrailleBinding::Connected() const {
   std::lock_guard lock(shared_->mutex);
   return shared_->connected;
+}
+
+bool BrailleBinding::WantsPage() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->connected || shared_->TryDue();
 }
 
 void BrailleBinding::Stop() {

@@ -38,6 +38,9 @@ class BrailleBinding {
   std::vector<std::uint8_t> TakeKeys();
   // True while a connection is open and the display taken.
   bool Connected() const;
+  // True while a page would be shown now: connected, or a try of the connection is due (a
+  // second has passed since the last). Otherwise a page need not be read for the display.
+  bool WantsPage() const;
   // Closes the connection and ends the thread; returns within about half a second even when
   // the server has stopped answering (the thread is then left to end on its own).
   void Stop();
@@ -56,6 +59,7 @@ class BraillePageView : public PageView {
   void PageShown(const std::vector<PageLine>& lines) override;
   void AnswerChanged(std::string_view answer) override;
   void AnswerEnded() override;
+  bool Wanted() const override { return binding_.WantsPage(); }
 
  private:
   // Shows the answer once the prompt's page has been shown.

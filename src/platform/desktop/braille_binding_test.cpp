@@ -48,6 +48,7 @@ TEST_F(BrailleBindingTest, APageShowsItsFirstLineAndTheLineKeysMoveThroughItsLin
   binding_->ShowPage(kMenu);
   AwaitShown("MAIN MENU");
   EXPECT_TRUE(binding_->Connected());
+  EXPECT_TRUE(binding_->WantsPage());
   Press("LnDn");
   AwaitShown("1 BAYES");
   Press("LnDn");
@@ -150,6 +151,8 @@ TEST_F(BrailleBindingTest, AServerThatNeverAnswersHoldsNothing) {
   StartMuteServer();
   Bind();
   ASSERT_TRUE(WaitUntil([&] { return MuteConnections() == 1; }));
+  // While the thread is held there, no page need be read for the display.
+  EXPECT_FALSE(binding_->WantsPage());
   // Every call returns while the binding's thread waits for the server: were one to wait for
   // it, the test would hang and fail on its timeout.
   for (int page = 0; page < 20; ++page) {
