@@ -1,5 +1,5 @@
-// QUILSET: asks for voice, print size and screen, writes QUILMOR.DAT, closes its window and
-// hands over to the QUILMOR beside it.
+// QUILSET: asks for voice, print size and screen, writes QUILMOR.DAT, closes its window (or
+// gives the terminal back) and hands over to the QUILMOR beside it.
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -8,6 +8,7 @@
 
 #include "platform/command_line.h"
 #include "platform/desktop/desktop_platform.h"
+#include "platform/terminal/terminal_platform.h"
 #include "platform/handover.h"
 #include "setup/quilset.h"
 
@@ -18,13 +19,14 @@ int main(int argc, char** argv) {
     return *exitCode;
   try {
     BiosDataArea bios;
+    const bool text = TextRequested(argc, argv);
     {
-      std::unique_ptr<Platform> platform = MakeDesktopPlatform("QUILSET");
+      std::unique_ptr<Platform> platform = text ? MakeTerminalPlatform() : MakeDesktopPlatform("QUILSET");
       Quilset q(*platform);
       RunSetup(q);
       bios = platform->bios;
-    }  // the window closes before QUILMOR opens its own
-    HandOver(bios);
+    }  // the window closes (the terminal is itself again) before QUILMOR takes its own
+    HandOver(bios, text);
     return 0;
   } catch (const ProgramEnd& end) {
     return end.exitCode;  // the window was closed: nothing written, nothing started

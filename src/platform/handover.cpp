@@ -49,13 +49,13 @@ std::string ProgramBeside(std::string_view programPath, std::string_view name) {
   return std::string(programPath.substr(0, slash + 1)) + std::string(name);
 }
 
-void HandOverFrom(const BiosDataArea& bios, std::string_view programPath) {
+void HandOverFrom(const BiosDataArea& bios, std::string_view programPath, bool text) {
   const std::optional<std::string> command = BufferedCommandLine(bios);
   if (!command || !NamesQuilmor(*command)) return;
   const std::string path = ProgramBeside(programPath, "quilmor");
   if (path.empty()) return;
   std::fflush(nullptr);
-  char* const argv[] = {const_cast<char*>("quilmor"), nullptr};
+  char* const argv[] = {const_cast<char*>("quilmor"), text ? const_cast<char*>("--text") : nullptr, nullptr};
   execv(path.c_str(), argv);
 }
 
@@ -66,6 +66,6 @@ std::optional<std::string> RunningProgram() {
   return self.string();
 }
 
-void HandOver(const BiosDataArea& bios) {
-  if (const std::optional<std::string> self = RunningProgram()) HandOverFrom(bios, *self);
+void HandOver(const BiosDataArea& bios, bool text) {
+  if (const std::optional<std::string> self = RunningProgram()) HandOverFrom(bios, *self, text);
 }

@@ -22,12 +22,12 @@ bool NamesQuilmor(std::string_view command);
 std::string ProgramBeside(std::string_view programPath, std::string_view name);
 
 // If the buffered command names QUILMOR, replaces this process by the program quilmor beside
-// `programPath`, with no arguments and the same current directory. Returns only when
-// nothing was started.
-void HandOverFrom(const BiosDataArea& bios, std::string_view programPath);
+// `programPath`, in the same current directory, with no arguments, or --text alone when
+// `text` (the terminal edition hands over to itself). Returns only when nothing was started.
+void HandOverFrom(const BiosDataArea& bios, std::string_view programPath, bool text = false);
 
 // The path of the running program's own executable; none when it cannot be told.
 std::optional<std::string> RunningProgram();
 
 // HandOverFrom the running program's own executable.
-void HandOver(const BiosDataArea& bios);
+void HandOver(const BiosDataArea& bios, bool text = false);
