@@ -1,12 +1,14 @@
 #include "platform/terminal/terminal_platform.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -121,10 +123,15 @@ void TerminalPlatform::WriteRecord() {
 }
 
 bool TerminalPlatform::ReadByte(int timeoutMs, char& byte) {
-  pollfd in{kInput, POLLIN, 0};
-  const int ready = poll(&in, 1, timeoutMs);
+  // Standard output is watched too: a pipe whose reader has gone, or a terminal hung up,
+  // ends the program at once, even while it waits for a key.
+  pollfd fds[] = {{kInput, POLLIN, 0}, {kOutput, 0, 0}};
+  const int ready = poll(fds, 2, timeoutMs);
   EndIfAsked();
   if (ready <= 0) return false;
+  if (fds[1].revents & POLLERR) throw ProgramEnd{kClosedOutputExitCode};
+  if (fds[1].revents & (POLLHUP | POLLNVAL)) throw ProgramEnd{0};
+  if (fds[0].revents == 0) return false;
   const ssize_t n = read(kInput, &byte, 1);  // one byte: what is not read is the next program's
   if (n == 1) return true;
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -181,6 +188,25 @@ void TerminalPlatform::SetTextMode() {
   WriteRecord();
 }
 
+bool IsOpen(int fd) { return fcntl(fd, F_GETFD) >= 0; }
+
+// A standard stream closed at the start is /dev/null, so that no file the program opens
+// takes its number (and its pages or its keys): closed input ends at once as ended input.
+void OpenClosedStreams() {
+  if (!IsOpen(kOutput)) throw std::runtime_error("standard output is closed");
+  for (int fd : {kInput, STDERR_FILENO}) {
+    if (IsOpen(fd)) continue;
+    const int opened = open("/dev/null", fd == kInput ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<Platform> MakeTerminalPlatform() { return std::make_unique<TerminalPlatform>(); }
+std::unique_ptr<Platform> MakeTerminalPlatform() {
+  OpenClosedStreams();
+  return std::make_unique<TerminalPlatform>();
+}
