@@ -149,6 +149,18 @@ std::vector<TerminalKey> KeyDecoder::Flush() {
 
 bool KeyDecoder::DecodeOne(std::vector<TerminalKey>& keys) {
   const char first = held_[0];
+  if (discarding_) {
+    // The rest of a sequence too long to keep: its parameter bytes, then its final byte.
+    if (first >= 0x20 && first <= 0x3f) {
+      held_.erase(0, 1);
+      return true;
+    }
+    discarding_ = false;
+    if (first >= 0x40 && first <= 0x7e) {
+      held_.erase(0, 1);
+      return true;
+    }
+  }
   const bool lfAfterCr = afterCr_ && first == '\n';
   afterCr_ = false;
   if (first != kEscape) {
@@ -184,11 +196,13 @@ bool KeyDecoder::DecodeOne(std::vector<TerminalKey>& keys) {
     }
     // Parameter bytes 30h to 3Fh, intermediate bytes 20h to 2Fh, then the final byte.
     std::size_t at = 2;
-    while (at < held_.size() && held_[at] >= 0x20 && held_[at] <= 0x3f) ++at;
-    if (at == held_.size()) {
-      if (held_.size() > kMaxSequence) held_.clear();  // too long to be a key: dropped
-      return false;
+    while (at < held_.size() && at < kMaxSequence && held_[at] >= 0x20 && held_[at] <= 0x3f) ++at;
+    if (at == kMaxSequence) {
+      held_.erase(0, at);  // too long to be a key: dropped, with the rest of it as it comes
+      discarding_ = true;
+      return true;
     }
+    if (at == held_.size()) return false;  // the rest may yet come
     const char final = held_[at];
     if (final < 0x40 || final > 0x7e) {
       held_.erase(0, at);  // broken off by a control byte: that byte is read on its own

@@ -26,7 +26,7 @@ struct TerminalKey {
 
 class KeyDecoder {
  public:
-  // The longest escape sequence kept; a longer one is dropped whole.
+  // The longest escape sequence kept; a longer one is dropped whole, up to its final byte.
   static constexpr std::size_t kMaxSequence = 32;
 
   // Takes bytes read off the terminal and returns the key presses they complete. Bytes that
@@ -34,6 +34,8 @@ class KeyDecoder {
   std::vector<TerminalKey> Feed(std::string_view bytes);
   // True when bytes are held: a lone Escape so far, a sequence or a character begun.
   bool Holding() const { return !held_.empty(); }
+  // How many bytes are held; never more than kMaxSequence.
+  std::size_t HeldBytes() const { return held_.size(); }
   // No more bytes came in time: what is held is taken as it stands (Escape alone is the
   // Escape key; an unfinished sequence is dropped, an unfinished character is one '?').
   std::vector<TerminalKey> Flush();
@@ -43,5 +45,6 @@ class KeyDecoder {
   bool DecodeOne(std::vector<TerminalKey>& keys);
 
   std::string held_;
-  bool afterCr_ = false;  // the last byte was CR: an LF right after it is the same Return
+  bool afterCr_ = false;     // the last byte was CR: an LF right after it is the same Return
+  bool discarding_ = false;  // within a sequence too long to keep, until its final byte
 };
