@@ -14,7 +14,7 @@ else
     libsdl2-dev libespeak-ng-dev espeak-ng-data espeak-ng libpng-dev
     libspeechd-dev speech-dispatcher
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick libx11-dev clang
+    xvfb xauth xdotool imagemagick libx11-dev clang tmux
     libclang-rt-14-dev llvm-14
     debhelper dpkg-dev fakeroot lintian appstream man-db
   )
