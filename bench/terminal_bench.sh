@@ -21,6 +21,7 @@ if [ -z "${QUIL_MEASURE_DISPLAY:-}" ]; then
   exec env QUIL_MEASURE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$program" "$runs"
 fi
 
+# shellcheck source=tests/e2e_lib.sh
 source "$here/../tests/e2e_lib.sh"
 die() {
   echo "terminal_bench: $*" >&2

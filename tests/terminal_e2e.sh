@@ -92,9 +92,11 @@ done
 # A lost terminal: the pane closed under the program ends it.
 start_program "$quilmor"
 wait_for_line "-space bar to exit-" "the menu"
-program=$pid
+lost=$pid
+pid=
 t kill-session -t "$pane"
-wait_until 10 eval '! kill -0 "$program" 2>/dev/null' || fail "QUILMOR went on when its terminal was lost"
+gone() { ! kill -0 "$lost" 2>/dev/null; }
+wait_until 10 gone || fail "QUILMOR went on when its terminal was lost"
 
 # --- hostile keys and a terminal resized ----------------------------------------------------
 # Random bytes with escape sequences, whole and broken, among them; Ctrl+C left out, so that

@@ -6,6 +6,7 @@
 # written for the window runs in the terminal too. The bytes sent are gathered in `sent`, for
 # the expected text of the same keys.
 
+# shellcheck disable=SC2154,SC2034  # work, glue, status and pid belong to e2e_lib.sh
 unset DISPLAY
 tmux_socket=$work/tmux.sock
 printf 'set -g history-limit 10000\nset -g status off\n' >"$work/tmux.conf"

@@ -47,10 +47,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentsCase{"Operand", {"QUILMOR.DAT"}, Invocation::Bad},
                       ArgumentsCase{"TwoOptions", {"--home", "--help"}, Invocation::Bad},
                       ArgumentsCase{"Twice", {"--home", "--home"}, Invocation::Bad},
-                      ArgumentsCase{"AfterDashes", {"--", "--home"}, Invocation::Bad}),
+                      ArgumentsCase{"AfterDashes", {"--", "--home"}, Invocation::Bad},
+                      ArgumentsCase{"Text", {"--text"}, Invocation::Run},
+                      ArgumentsCase{"TextAndHome", {"--text", "--home"}, Invocation::Home},
+                      ArgumentsCase{"HomeAndText", {"--home", "--text"}, Invocation::Home},
+                      ArgumentsCase{"TextAndHelp", {"--text", "--help"}, Invocation::Help},
+                      ArgumentsCase{"TextTwice", {"--text", "--text"}, Invocation::Bad},
+                      ArgumentsCase{"TextAndTwoOptions", {"--text", "--home", "--help"}, Invocation::Bad},
+                      ArgumentsCase{"TextWithValue", {"--text=yes"}, Invocation::Bad}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseArguments, NoArgumentVectorAtAllRunsAsNow) { EXPECT_EQ(ParseArguments(0, nullptr), Invocation::Run); }
+
+TEST(TextRequested, OnlyWithOneTextOption) {
+  const char* text[] = {"quilmor", "--home", "--text", nullptr};
+  const char* twice[] = {"quilmor", "--text", "--text", nullptr};
+  const char* none[] = {"quilmor", "--home", nullptr};
+  const char* value[] = {"quilmor", "--text=1", nullptr};
+  EXPECT_TRUE(TextRequested(3, text));
+  EXPECT_FALSE(TextRequested(3, twice));
+  EXPECT_FALSE(TextRequested(2, none));
+  EXPECT_FALSE(TextRequested(2, value));
+  EXPECT_FALSE(TextRequested(0, nullptr));
+}
 
 constexpr ProgramText kProgram{"quilset", "Asks three questions."};
 
