@@ -17,11 +17,12 @@ here=$(dirname "$(realpath "$0")")
 program=$(realpath "${1:-$here/../build/quilmor}")
 span_of=$(realpath "${2:-$here/../build/tests/audio_span}")
 runs=${3:-3}
-[ -x "$program" ] && [ -x "$span_of" ] || { echo "listener_bench: build first" >&2; exit 2; }
+{ [ -x "$program" ] && [ -x "$span_of" ]; } || { echo "listener_bench: build first" >&2; exit 2; }
 if [ -z "${QUIL_MEASURE_DISPLAY:-}" ]; then
   exec env QUIL_MEASURE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$program" "$span_of" "$runs"
 fi
 
+# shellcheck source=tests/e2e_lib.sh
 source "$here/../tests/e2e_lib.sh"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw XDG_CONFIG_HOME=$work/config
 sample_rate=22050
@@ -64,8 +65,8 @@ for ((run = 1; run <= runs; ++run)); do
   read -r _ last _ < <("$span_of" audio.raw "$sample_rate")
   # The disk device keeps its own pace, near real time: the file's samples over the time it was
   # open place the end of the sound in time.
-  samples=$(($(stat -c %s audio.raw) / 2))
-  cut+=("$(ms "$keyed" "$(awk -v o="$opened" -v c="$closed" -v l="$last" -v n="$samples" -v r="$sample_rate" \
+  sample_count=$(($(stat -c %s audio.raw) / 2))
+  cut+=("$(ms "$keyed" "$(awk -v o="$opened" -v c="$closed" -v l="$last" -v n="$sample_count" -v r="$sample_rate" \
     'BEGIN { printf "%.6f", o + l * r / n * (c - o) }')")")
   rm -f audio.raw
   keyed=$(now)

@@ -33,6 +33,7 @@ fi
 
 # A fresh temporary folder as the current directory, removed at the end with the program
 # and the reader of VX killed: the end-to-end tests' own set-up.
+# shellcheck source=tests/e2e_lib.sh
 source "$here/../tests/e2e_lib.sh"
 
 die() {
@@ -53,7 +54,9 @@ wait_until() {
 }
 
 # The floor and the window closer, built here from their sources.
+# shellcheck disable=SC2046  # pkg-config's flags are words of their own
 cc -O2 -o window_floor "$here/window_floor.c" $(pkg-config --cflags --libs sdl2) || die "cannot build the floor"
+# shellcheck disable=SC2046  # as above
 c++ -O2 -o x_close_window "$here/../tests/x_close_window.cpp" $(pkg-config --cflags --libs x11) ||
   die "cannot build the window closer"
 [ -f "$here/../data/QUIL.DIC" ] && cp "$here/../data/QUIL.DIC" .
@@ -182,13 +185,13 @@ measure_quilmor() {  # ARRAY QUILMOR
     if ((run == runs)); then
       wait_at_rest "$pid"
       measure_idle "$pid"
-      into[rss_fifo]=$rss_mb into[threads_fifo]=$threads into[cpu_fifo]=$idle_cpu into[wakeups_fifo]=$wakeups
-      if grep -qE 'libGL|libLLVM|mesa|dri' "/proc/$pid/maps"; then into[gl]=yes; else into[gl]=no; fi
+      into["rss_fifo"]=$rss_mb into["threads_fifo"]=$threads into["cpu_fifo"]=$idle_cpu into["wakeups_fifo"]=$wakeups
+      if grep -qE 'libGL|libLLVM|mesa|dri' "/proc/$pid/maps"; then into["gl"]=yes; else into["gl"]=no; fi
     fi
     close_and_time QUILMOR
     stop_stamping
   done
-  into[start]=$(median "${starts[@]}")
+  into["start"]=$(median "${starts[@]}")
   rm -f VX
 
   # The built-in voice: memory and idle once the menu has been heard, then the close; a close
@@ -197,13 +200,13 @@ measure_quilmor() {  # ARRAY QUILMOR
   speech_ended "$pid"
   wait_at_rest "$pid"
   measure_idle "$pid"
-  into[rss_builtin]=$rss_mb into[threads_builtin]=$threads into[cpu_builtin]=$idle_cpu into[wakeups_builtin]=$wakeups
+  into["rss_builtin"]=$rss_mb into["threads_builtin"]=$threads into["cpu_builtin"]=$idle_cpu into["wakeups_builtin"]=$wakeups
   close_and_time QUILMOR
   run_at "${builtin_voice[@]}" "$quilmor"
   wait_until 10 window_appeared QUILMOR || die "no QUILMOR window"
   sleep 1  # inside the menu's second or third line
   close_and_time QUILMOR
-  into[close]=$close_ms
+  into["close"]=$close_ms
   if [ -x "$quilset" ]; then
     rm -f QUILMOR.DAT
     run_at "${builtin_voice[@]}" "$quilset"
@@ -212,7 +215,7 @@ measure_quilmor() {  # ARRAY QUILMOR
     timeout 10 xdotool windowfocus --sync "$wid" key Return 1
     sleep 1  # inside the print-size page's lines
     close_and_time QUILSET
-    into[close_quilset]=$close_ms
+    into["close_quilset"]=$close_ms
     printf ' 3             6 \r\n 1             0 \r\n' >QUILMOR.DAT
   fi
 
@@ -220,13 +223,14 @@ measure_quilmor() {  # ARRAY QUILMOR
   run_at "${no_audio[@]}" "$quilmor"
   wait_at_rest "$pid"
   measure_idle "$pid"
-  into[cpu_file]=$idle_cpu into[wakeups_file]=$wakeups
+  into["cpu_file"]=$idle_cpu into["wakeups_file"]=$wakeups
   close_and_time QUILMOR
   printf ' 3             6 \r\n 0             0 \r\n' >QUILMOR.DAT
   run_at "${no_audio[@]}" "$quilmor"
   wait_at_rest "$pid"
   measure_idle "$pid"
-  into[cpu_off]=$idle_cpu into[wakeups_off]=$wakeups
+  # shellcheck disable=SC2034  # into is the caller's array
+  into["cpu_off"]=$idle_cpu into["wakeups_off"]=$wakeups
   close_and_time QUILMOR
   rm -f VX
 }

@@ -25,7 +25,7 @@ const { browser, close } = await launch();
 try {
   const page = await browser.newPage();
   await page.goto(site.url, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.querySelector('#page-text p') !== null);
+  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null);
   for (const key of ['Enter', '1', '2', '2']) await page.keyboard.press(key); // voice, medium, colour
   await page.waitForFunction(() => document.title === 'QUILMOR' && window.quilmor.vx.length >= 16);
   const loads = [], keys = [];

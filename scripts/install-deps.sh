@@ -12,9 +12,10 @@ else
   packages=(
     build-essential cmake pkg-config
     libsdl2-dev libespeak-ng-dev espeak-ng-data espeak-ng libpng-dev
-    libspeechd-dev speech-dispatcher
+    speech-dispatcher
+    libbrlapi-dev brltty xbrlapi
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick libx11-dev clang tmux
+    xvfb xauth xdotool imagemagick libx11-dev clang shellcheck tmux
     libclang-rt-14-dev llvm-14
     debhelper dpkg-dev fakeroot lintian appstream man-db
   )

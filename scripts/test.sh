@@ -24,6 +24,7 @@ summarised() { "$@" 2>&1 | tee -a "$log"; }
 stage "dependencies" bash scripts/install-deps.sh
 stage "build" bash scripts/build.sh -DQUIL_WERROR=ON
 stage "layers" bash scripts/check-layers.sh
+stage "shellcheck" bash scripts/shellcheck.sh
 stage "tests" summarised ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
 stage "browser edition" summarised bash scripts/test-web.sh
 stage "package" bash tests/package_test.sh

@@ -146,6 +146,7 @@ case $analysis in
 esac
 
 write_settings 2 2 1 0  # medium print, voice, colour
+# shellcheck disable=SC2119  # the Speech Dispatcher listener's defaults
 start_listening
 start_at_menu "$quilmor"
 "$analysis"

@@ -84,7 +84,7 @@ expected: $expected"
 # on a loaded machine the key can come after the map is put back, and X delivers nothing.
 # So the character is typed again when nothing came, and it must then arrive exactly once.
 expected+=" 130"
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
   x type 'é'
   wait_until 2 received_is "$expected" && break
 done
@@ -126,14 +126,14 @@ said "closed 0" || fail "the program did not end from its wait: $(tail -n 1 out)
 start_probe 0 27
 x key Escape
 wait_for_end
-[ "$status" -eq 0 ] && said "keys 27" && said ended || fail "Escape did not end the probe: status $status, $(tail -n 2 out)"
+{ [ "$status" -eq 0 ] && said "keys 27" && said ended; } || fail "Escape did not end the probe: status $status, $(tail -n 2 out)"
 
 # --- no display: the program says so and ends, rather than waiting in no window ------------
 no_display() {  # MESSAGE [VARIABLE=VALUE ...]
   local message=$1 status=0
   shift
   env -u DISPLAY -u WAYLAND_DISPLAY "$@" timeout 10 "$probe" >out 2>err || status=$?
-  [ "$status" -eq 1 ] && grep -q "^desktop_probe: $message" err ||
+  { [ "$status" -eq 1 ] && grep -q "^desktop_probe: $message" err; } ||
     fail "without a display ($*): exit code $status, $(cat err)"
 }
 no_display "cannot start the video" SDL_VIDEODRIVER=x11

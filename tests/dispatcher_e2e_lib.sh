@@ -48,18 +48,54 @@ heard() {  # WHAT, for the message
     give_up "the speech up to $1 is not as expected"
   fi
 }
-# After the program has ended, nothing more arrives.
+# After the program has ended: all it spoke has arrived once a mark that the test sends
+# after it, as a message of the same priority through a client of its own, has arrived, so
+# the whole capture is compared, not just a part.
 heard_to_the_end() {  # WHAT
+  printf 'end of the program\r\n' >>expected
+  timeout 10 spd-say -P message "end of the program" || give_up "cannot send the end mark to the server"
   heard "$1"
-  sleep 0.3
-  words_match || {
-    show_transcripts
-    give_up "more was spoken after $1"
-  }
 }
 # One message received is the listener wording of these bytes.
 spoke() {  # BYTES
   local words
   words=$(printf '%s\r\n' "$1" | "$LISTENER_WORDING")
   received_texts | grep -qxF -- "$words" || fail "no message \"$words\" was received"
+}
+
+# Messages received with this text, one "RATE PITCH LANGUAGE TEXT" a line.
+received_as() { grep -F -x -- "$1" <(received_texts) >/dev/null; }
+messages_of() { awk -v text="$1" '{ t = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", t); if (t == text) print }' "$server/capture"; }
+count_of() { messages_of "$1" | wc -l; }
+rate_of_last() { messages_of "$1" | tail -n 1 | cut -d ' ' -f 1; }
+at_least() { [ "$(count_of "$1")" -ge "$2" ]; }
+arrived() {  # TEXT [COUNT]: waits for that many messages with the text
+  wait_until 10 at_least "$1" "${2:-1}" || {
+    show_transcripts
+    give_up "no message \"$1\" arrived"
+  }
+}
+
+# What the synthesizer is given for a character typed at a prompt.
+typed_echo() {  # CHARACTER
+  case "$1" in
+    .) echo point ;;
+    -) echo minus ;;
+    ' ') echo space ;;
+    [a-z]) printf '%s\n' "$1" | tr '[:lower:]' '[:upper:]' ;;
+    *) printf '%s\n' "$1" ;;
+  esac
+}
+# A line typed at a prompt one character at a time, each character heard as it is typed
+# before the next key (a key silences what is being said, the echo of the key before among
+# it), then Return.
+type_line() {  # TEXT
+  local i c
+  for ((i = 0; i < ${#1}; ++i)); do
+    c=${1:i:1}
+    x type -- "$c"
+    printf '%s\r\n' "$(typed_echo "$c")" >>expected
+    heard "the echo of the typed '$c'"
+  done
+  x key Return
 }

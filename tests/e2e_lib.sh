@@ -13,6 +13,9 @@ cd "$work" || exit 1
 # The programs speak through a Speech Dispatcher server where one runs; never through one of
 # the machine's own: a test that wants one starts its own (dispatcher_e2e_lib.sh).
 export SPEECHD_ADDRESS=unix_socket:$work/no-speech-server.sock
+# Likewise a braille display through BrlAPI: its local host 9999 is left free by the tests
+# that start a brltty of their own (braille_server.sh).
+export BRLAPI_HOST=:9999
 pid=     # the program under test
 reader=  # the reader of VX
 e2e_cleanup() {
@@ -82,6 +85,7 @@ find_window() {  # TITLE
 
 # Waits up to 10 seconds for the program to end; sets `status` to its exit code.
 wait_for_end() {
+  # shellcheck disable=SC2016  # expanded by eval at each try
   wait_until 10 eval '! kill -0 "$pid" 2>/dev/null' || give_up "the program did not end"
   status=0
   wait "$pid" || status=$?
@@ -231,6 +235,7 @@ read_span() {  # X Y COUNT
 }
 
 # The colours of the page, as the display mode shows colour numbers 0 to 15.
+# shellcheck disable=SC2034  # read by the tests that source this file
 palette=(000000 0000AA 00AA00 00AAAA AA0000 AA00AA AA5500 AAAAAA
   555555 5555FF 55FF55 55FFFF FF5555 FF55FF FFFF55 FFFFFF)
 
@@ -292,6 +297,17 @@ expect_glyph() {  # CHARACTER X Y SX SY RRGGBB
 expect_text() {  # TEXT X Y SX SY ADVANCE RRGGBB
   local i
   for ((i = 0; i < ${#1}; ++i)); do expect_glyph "${1:i:1}" $(($2 + i * $6)) "$3" "$4" "$5" "$7"; done
+}
+
+# True when the window shows the page in the PNG file, scaled nearest-neighbour into its 4:3
+# area with black around it, in every pixel; sets `differing` to the number that differ.
+shows_page() {  # PAGE.png
+  take_shot || return 1
+  letterbox "$shot_width" "$shot_height"
+  timeout 10 convert -size "${shot_width}x$shot_height" xc:black \
+    \( "$1" -sample "${dw}x$dh!" \) -geometry "+$ox+$oy" -composite expected.ppm || return 1
+  differing=$(timeout 10 compare -metric AE shot.ppm expected.ppm null: 2>&1) || true
+  [ "$differing" = 0 ]
 }
 
 # Takes a screenshot and runs the check command on it in the window's 4:3 area; true when no

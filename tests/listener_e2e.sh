@@ -32,6 +32,8 @@ space_ends() {
   wait_for_end
   [ "$status" -eq 0 ] || fail "the space bar on the menu ended the program with exit code $status"
 }
+# The device has taken a second of sound (16-bit mono samples).
+played_a_second() { [ "$(stat -c %s audio.raw)" -ge $((2 * sample_rate)) ]; }
 longer() { awk -v a="$1" -v b="$2" -v f="$3" 'BEGIN { exit !(a > b * f) }'; }
 
 # --- the rate keys, on a fast disk device --------------------------------------------------
@@ -73,11 +75,13 @@ rm -f audio.raw
 start_program "$quilmor"
 find_window QUILMOR
 wait_until 10 test -e audio.raw || give_up "no audio device was opened for the menu"
-sleep 1
+# The device plays in real time: once it has played a second of the menu, the key cuts it.
+wait_until 10 played_a_second ||
+  give_up "the device never played a second of the menu"
 press Control_L
 speech_heard "Ctrl alone"
 read_span
-echo "the menu cut after about 1 s: the sound ends at $last s"
+echo "the menu cut after 1 s of it: the sound ends at $last s"
 longer 2.5 "$last" 1 || fail "the sound went on until $last s after Ctrl alone at about 1 s (the menu is $menu s)"
 longer "$loud" 0.1 1 || fail "the menu was not heard before the key"
 space_ends
@@ -88,7 +92,8 @@ write_settings 2 2 0 0
 start_program "$quilmor"
 find_window QUILMOR
 press ctrl+Left ctrl+Up Control_L
-sleep 1
+# The keys are taken in order: once the space bar has ended the program, the others were
+# acted on before it, and nothing more can open a device.
 space_ends
 [ ! -e audio.raw ] || fail "an audio device was opened with voice off"
 grep -qx 'rate = 193' "$rate_file" || fail "with voice off the rate kept is not 193: $(cat "$rate_file" 2>&1)"

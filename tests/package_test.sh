@@ -57,22 +57,22 @@ for program in quilmor quilset; do
   [ "$(command -v "$program")" = "$path" ] || fail "$program is not $path on the PATH"
   status=0
   "$path" --help >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" -eq 0 ] && [ -s "$work/out" ] && [ ! -s "$work/err" ] ||
+  { [ "$status" -eq 0 ] && [ -s "$work/out" ] && [ ! -s "$work/err" ]; } ||
     fail "$program --help: exit code $status, $(wc -c <"$work/out") bytes out, $(wc -c <"$work/err") bytes err"
   grep -q "^Usage: $program " "$work/out" || fail "$program --help does not begin with its usage"
   status=0
   "$path" --version >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" -eq 0 ] && [ ! -s "$work/err" ] && grep -qx "$program (QUILMOR) [0-9.]*" "$work/out" ||
+  { [ "$status" -eq 0 ] && [ ! -s "$work/err" ] && grep -qx "$program (QUILMOR) [0-9.]*" "$work/out"; } ||
     fail "$program --version: exit code $status, said $(cat "$work/out" "$work/err")"
   grep -q "$(dpkg-query -W -f='${Version}' quilmor)\$" "$work/out" || fail "$program --version is not the package's"
   for bad in --bogus -h "--home --help"; do
     status=0
     # shellcheck disable=SC2086  # "--home --help" is two arguments
     "$path" $bad >"$work/out" 2>"$work/err" || status=$?
-    [ "$status" -eq 2 ] && [ ! -s "$work/out" ] && [ "$(wc -l <"$work/err")" -eq 1 ] ||
+    { [ "$status" -eq 2 ] && [ ! -s "$work/out" ] && [ "$(wc -l <"$work/err")" -eq 1 ]; } ||
       fail "$program $bad: exit code $status, stderr $(cat -A "$work/err")"
   done
-  man --warnings -l "/usr/share/man/man1/$program.1.gz" >/dev/null 2>"$work/err" && [ ! -s "$work/err" ] ||
+  { man --warnings -l "/usr/share/man/man1/$program.1.gz" >/dev/null 2>"$work/err" && [ ! -s "$work/err" ]; } ||
     fail "the manual page $program(1): $(cat "$work/err")"
 done
 grep -qx 'Exec=quilmor --home' /usr/share/applications/*Quilmor.desktop || fail "QUILMOR's menu entry does not use --home"

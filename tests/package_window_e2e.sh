@@ -30,7 +30,7 @@ press 2
 
 find_window QUILMOR
 ! window_shown QUILSET || fail "QUILSET's window is still shown"
-[ "$pid" = "$quilset_pid" ] && [ "$(readlink "/proc/$pid/exe")" = "$quilmor" ] ||
+{ [ "$pid" = "$quilset_pid" ] && [ "$(readlink "/proc/$pid/exe")" = "$quilmor" ]; } ||
   fail "QUILSET did not become $quilmor: $(readlink "/proc/$pid/exe" 2>/dev/null)"
 [ "$(realpath "/proc/$pid/cwd")" = "$(realpath "$home")" ] || fail "QUILMOR runs in $(realpath "/proc/$pid/cwd")"
 cmp -s "$home/QUILMOR.DAT" <(printf ' 1             1 \r\n 0             0 \r\n') ||

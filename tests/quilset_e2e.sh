@@ -50,7 +50,7 @@ say_main_menu
 heard "QUILMOR's main menu"
 find_window QUILMOR
 ! window_shown QUILSET || fail "QUILSET's window is still shown"
-[ "$pid" = "$quilset_pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = quilmor ] ||
+{ [ "$pid" = "$quilset_pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = quilmor ]; } ||
   fail "QUILSET's process did not become QUILMOR: $(cat "/proc/$pid/comm" 2>/dev/null)"
 [ "$(realpath "/proc/$pid/cwd")" = "$(realpath "$work")" ] || fail "QUILMOR runs in $(realpath "/proc/$pid/cwd")"
 cmp -s QUILMOR.DAT <(printf ' 3             6 \r\n 1             0 \r\n') ||

@@ -77,8 +77,9 @@ for keys in $'\x03' $'#10\x03'; do
   [ "$status" -eq 0 ] || fail "Ctrl+C ($(printf '%s' "$keys" | cat -A)) ended QUILMOR with exit code $status"
   settings_restored "Ctrl+C"
 done
-# Signals: the code the program ends with, as the shell reports it.
-for case in TERM:143 HUP:129 SEGV:139 ABRT:134; do
+# Signals: SIGTERM and SIGHUP end it at once with exit code 0, as they do the window; a crash
+# ends it as the signal does (the code as the shell reports it).
+for case in TERM:0 HUP:0 SEGV:139 ABRT:134; do
   signal=${case%:*}
   start_program "$quilmor"
   wait_for_line "-space bar to exit-" "the menu"
@@ -116,8 +117,9 @@ if LC_ALL=C pane_text | LC_ALL=C grep -q $'\e'; then fail "an escape sequence re
 
 # The chi-square session typed ahead while the terminal is resized again and again: what the
 # program writes (tmux pipe-pane) is exactly the pages for those keys.
-start_program "$quilmor"
+QUIL_HOLD=1 start_program "$quilmor"
 t pipe-pane -t "$pane" -o "cat >>$work/written"
+QUIL_HOLD=1 release_program
 wait_for_line "-space bar to exit-" "the menu"
 ( for size in 40x10 120x40 20x5 80x25 33x7 80x25; do
     t resize-window -t "$pane" -x "${size%x*}" -y "${size#*x}" || true

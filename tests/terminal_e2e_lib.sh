@@ -21,6 +21,7 @@ trap terminal_cleanup EXIT
 # program's process id and exit code, its standard error apart from the page text.
 cat >"$work/pane.sh" <<'PANE'
 #!/bin/sh
+[ -z "$QUIL_HOLD" ] || { stty -echo; read -r _; stty echo; }  # held until a line comes (unechoed)
 stty -a >stty.before
 sh -c 'echo $$ >pid.new && mv pid.new pid && exec "$@" 2>>err' sh "$@"
 echo $? >status.new && mv status.new status
@@ -31,13 +32,18 @@ PANE
 sent=
 pane=quil
 # Starts the program with --text in a new pane of 80 by 25 and waits until it runs; sets `pid`.
+# With QUIL_HOLD=1 the pane waits for release_program first.
 start_program() {  # PROGRAM [ARGUMENTS...]
   rm -f pid status stty.before stty.after
   sent=
   glue=
   t kill-session -t "$pane" 2>/dev/null || true
-  t new-session -d -s "$pane" -x 80 -y 25 -c "$work" sh "$work/pane.sh" "$@" --text ||
+  t new-session -d -s "$pane" -x 80 -y 25 -c "$work" env QUIL_HOLD="${QUIL_HOLD:-}" sh "$work/pane.sh" "$@" --text ||
     give_up "cannot start tmux"
+  [ -n "${QUIL_HOLD:-}" ] || release_program
+}
+release_program() {
+  [ -z "${QUIL_HOLD:-}" ] || t send-keys -t "$pane" Enter
   wait_until 10 test -s pid || give_up "the program did not start in the terminal"
   pid=$(cat pid)
 }

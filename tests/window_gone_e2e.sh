@@ -35,7 +35,8 @@ server=$!
 exec 3>&-
 wait_until 10 test -s display || give_up "the test's own X server did not start"
 saved_display=$DISPLAY
-export DISPLAY=:$(cat display)
+DISPLAY=:$(cat display)
+export DISPLAY
 start_at_menu "$quilmor"
 kill "$server"
 wait "$server" 2>/dev/null || true

@@ -10,9 +10,11 @@
 #include "platform/command_line.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/terminal/terminal_platform.h"
+#include "platform/termination.h"
 
 int main(int argc, char** argv) {
   constexpr ProgramText kProgram{"quilmor", "A talking, large-print tutor and calculator for clinical inference."};
+  EndAtOnceOnTermination();
   if (const std::optional<int> exitCode = HandleArguments(kProgram, argc, argv, std::cout, std::cerr))
     return *exitCode;
   try {

@@ -5,16 +5,19 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/command_line.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/terminal/terminal_platform.h"
 #include "platform/handover.h"
+#include "platform/termination.h"
 #include "setup/quilset.h"
 
 int main(int argc, char** argv) {
   constexpr ProgramText kProgram{"quilset",
                                  "Asks for voice, print size and screen, writes QUILMOR.DAT and starts quilmor."};
+  EndAtOnceOnTermination();
   if (const std::optional<int> exitCode = HandleArguments(kProgram, argc, argv, std::cout, std::cerr))
     return *exitCode;
   try {
@@ -23,10 +26,21 @@ int main(int argc, char** argv) {
     {
       std::unique_ptr<Platform> platform = text ? MakeTerminalPlatform() : MakeDesktopPlatform("QUILSET");
       Quilset q(*platform);
-      RunSetup(q);
+      if (!RunSetup(q)) {
+        std::fprintf(stderr, "quilset: QUILMOR.DAT cannot be written here; the old settings are kept\n");
+        return 1;
+      }
+      if (!QuilmorBesideThisProgram()) {
+        std::fprintf(stderr, "quilset: settings saved, but no quilmor beside quilset to start\n");
+        EndingPage(q, kQuilmorMissingLines);
+        return 1;
+      }
       bios = platform->bios;
     }  // the window closes (the terminal is itself again) before QUILMOR takes its own
-    HandOver(bios, text);
+    if (const std::optional<std::string> failure = HandOver(bios, text)) {
+      std::fprintf(stderr, "quilset: settings saved, but %s\n", failure->c_str());
+      return 1;
+    }
     return 0;
   } catch (const ProgramEnd& end) {
     return end.exitCode;  // the window was closed: nothing written, nothing started

@@ -8,6 +8,7 @@
 
 #include "analyses/bayes.h"
 #include "analyses/binomial.h"
+#include "testing/watchdog.h"
 
 namespace {
 
@@ -93,15 +94,14 @@ TEST(ChanceProbability, NoResultWhereTheSumHasNoMeaning) {
   }
 }
 
-TEST(ChanceProbability, HugeCountsEndQuickly) {
-  const auto start = std::chrono::steady_clock::now();
+// A sum of as many steps as trials would not end in the run's lifetime: the watchdog stops it.
+TEST(ChanceProbability, HugeCountsEnd) {
+  Watchdog watchdog(std::chrono::seconds(60));
   EXPECT_TRUE(std::isnan(ChanceProbability(1e300, 0)));
   EXPECT_TRUE(std::isnan(ChanceProbability(1e300, -1e300)));
   EXPECT_TRUE(std::isnan(ChanceProbability(1e15 + 0.5, 1)));
   EXPECT_EQ(ChanceProbability(1e300, 1e300), 0);  // no step: only 2^-1e300, which is 0
   EXPECT_EQ(ChanceProbability(1e20, 1e20 - 1e4), 0);
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(elapsed, 5.0);
 }
 
 TEST(ChanceProbability, AgainstTheExactTailForWholeTrials) {

@@ -74,9 +74,22 @@ void SayLines(Session& q, std::span<const std::string_view> lines) {
   }
 }
 
+namespace {
+
+// The platform is told where the next text goes (for a prompt's answer, where its echo
+// will be drawn); nothing of the page changes.
+void MarkNextText(Session& q) {
+  const PageState& page = q.page;
+  q.platform.nextText = {.x = page.cursorX, .y = page.cursorY, .scaleX = page.scaleX, .scaleY = page.scaleY,
+                         .advance = 8 * page.scaleX + page.charGap, .ink = page.inkColour & 15};
+}
+
+}  // namespace
+
 void SkipLine(Session& q) {
   q.page.cursorX = 10;
   q.page.cursorY = static_cast<std::int16_t>(q.page.cursorY + q.page.lineHeight);
+  MarkNextText(q);
 }
 
 void SpeakStop(Session& q) { SpeakStop(q.platform.files(), q.speech.speechText, q.settings.voiceOn); }

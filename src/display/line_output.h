@@ -19,7 +19,8 @@ void SayLines(Session& q, std::span<const std::string_view> lines);
 inline void SayLines(Session& q, std::initializer_list<std::string_view> lines) {
   SayLines(q, std::span(lines.begin(), lines.size()));
 }
-// Leaves one line empty: the cursor to the left margin, one line further down.
+// Leaves one line empty: the cursor to the left margin, one line further down, where the
+// platform is told the next text goes.
 void SkipLine(Session& q);
 
 // Draws the text at the cursor and, with voice on, speaks it; does not move to a new line.

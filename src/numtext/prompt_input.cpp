@@ -5,9 +5,10 @@
 
 namespace {
 
-// "?" at the text cursor, then one typed line.
-std::string ReadPromptedLine(Platform& platform) {
+// "?" at the text cursor, then one typed line, the platform told what kind of answer it is.
+std::string ReadPromptedLine(Platform& platform, ItemKind kind) {
   ConsoleWrite(platform, '?');
+  platform.AnswerAwaited(kind == ItemKind::Number ? AnswerKind::Number : AnswerKind::Text);
   return ConsoleReadLine(platform, kMaxTypedCharacters);
 }
 
@@ -25,9 +26,9 @@ std::string TakeItem(std::string_view line, ItemKind kind) {
 }
 
 std::string PromptInputText(Platform& platform) {
-  return TakeItem(ReadPromptedLine(platform), ItemKind::Text);
+  return TakeItem(ReadPromptedLine(platform, ItemKind::Text), ItemKind::Text);
 }
 
 double PromptInputNumber(Platform& platform) {
-  return TextNumber(TakeItem(ReadPromptedLine(platform), ItemKind::Number));
+  return TextNumber(TakeItem(ReadPromptedLine(platform, ItemKind::Number), ItemKind::Number));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "numtext/number_text.h"
 #include "platform/fonts.h"
@@ -159,3 +160,31 @@ TEST_F(PromptInputTest, CtrlCEndsTheProgram) {
 }
 
 }  // namespace
+
+// Records what the prompt tells the platform: the kind of answer, with the "?" already shown
+// and before the line input's first report of the answer.
+class KindRecordingPlatform : public TestPlatform {
+ public:
+  void AnswerAwaited(AnswerKind kind) override {
+    kinds.push_back(kind);
+    questionShownFirst = CellHasInk(0, 0);
+  }
+  bool CellHasInk(int column, int row) const {
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (canvas.At(column * 8 + x, row * 14 + y) != 0) return true;
+    return false;
+  }
+  std::vector<AnswerKind> kinds;
+  bool questionShownFirst = false;
+};
+
+TEST(PromptInputKind, TheKindOfAnswerIsToldBeforeTheLineIsRead) {
+  KindRecordingPlatform platform;
+  platform.SetGraphicsMode();
+  platform.Type("anxiety\r.38\r");
+  EXPECT_EQ(PromptInputText(platform), "anxiety");
+  EXPECT_TRUE(platform.questionShownFirst);
+  EXPECT_EQ(PromptInputNumber(platform), 0.38);
+  EXPECT_EQ(platform.kinds, (std::vector<AnswerKind>{AnswerKind::Text, AnswerKind::Number}));
+}

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/answer_overlay.h"
 #include "platform/pc_charset.h"
+#include "platform/speech_wording.h"
 
 BackendPlatform::BackendPlatform(std::string folder, BackendSpeech speech)
-    : folder_(std::move(folder)), synthesizer_(std::move(speech.synthesizer)) {
+    : folder_(std::move(folder)), synthesizer_(std::move(speech.synthesizer)), echo_(speech.echo) {
   CharDevice* device = speech.device;
   SpeechControl* control = speech.control;
   if (synthesizer_) {
@@ -57,6 +59,7 @@ void BackendPlatform::PageStarted() {
 void BackendPlatform::ShowViews() {
   if (views_.empty()) return;
   if (viewsShown_ && std::equal(shown_.begin(), shown_.end(), canvas.dots.begin(), canvas.dots.end())) return;
+  if (std::none_of(views_.begin(), views_.end(), [](const PageView* view) { return view->Wanted(); })) return;
   shown_.assign(canvas.dots.begin(), canvas.dots.end());
   viewsShown_ = true;
   const std::vector<PageLine> lines = ReadPageLines(canvas);
@@ -64,9 +67,41 @@ void BackendPlatform::ShowViews() {
 }
 
 void BackendPlatform::AnswerChanged(std::string_view answer) {
+  if (!answering_) {
+    answering_ = true;
+    answerPlace_ = nextText;
+  }
+  EchoChange(answer_, answer);
+  answer_.assign(answer);
   for (PageView* view : views_) view->AnswerChanged(answer);
 }
 
 void BackendPlatform::AnswerEnded() {
+  answering_ = false;
+  answer_.clear();
   for (PageView* view : views_) view->AnswerEnded();
+}
+
+// Only a synthesizer binding hears it, and only while the page is spoken there: never a
+// FIFO or device VX, whose bytes stay the program's own, nor the ordinary file VX, and not
+// where the program's voice is off.
+void BackendPlatform::EchoChange(std::string_view before, std::string_view after) {
+  if (echo_ != TypedEcho::Characters || !synthesizer_) return;
+  char changed = 0;
+  if (after.size() == before.size() + 1 && after.starts_with(before)) changed = after.back();
+  else if (before.size() == after.size() + 1 && before.starts_with(after)) changed = before.back();
+  else return;
+  if (listener_->page().empty() || files_->LastVxRoute() != PosixFiles::VxRoute::Builtin) return;
+  std::string wording = TypedCharacterWording(static_cast<std::uint8_t>(changed));
+  if (wording.empty()) return;
+  synthesizer_->Say(std::move(wording));
+  listener_->SpokeAside();
+}
+
+const Canvas& BackendPlatform::PresentedPage() {
+  if (!answering_ || !answerPlace_.Known() || answer_.empty()) return canvas;
+  if (!presented_) presented_ = std::make_unique<Canvas>();
+  *presented_ = canvas;
+  PaintAnswerOverlay(*presented_, answerPlace_, answer_);
+  return *presented_;
 }

@@ -17,6 +17,7 @@
 #include "platform/page_text.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
+#include "platform/speech_preferences.h"
 #include "platform/synthesizer.h"
 #include "platform/synthesizer_device.h"
 
@@ -31,6 +32,9 @@ class PageView {
   virtual void AnswerChanged(std::string_view answer) { (void)answer; }
   // Return ended the answer.
   virtual void AnswerEnded() {}
+  // False while the view has no use for pages (its output is away): the page is not read for
+  // it then, and is shown at a later wait once a view wants it.
+  virtual bool Wanted() const { return true; }
 };
 
 // Where VX's second rule and the listener's rate come from.
@@ -43,6 +47,8 @@ struct BackendSpeech {
   // null: VX is then an ordinary file, and the keys act on nothing).
   CharDevice* device = nullptr;
   SpeechControl* control = nullptr;
+  // Whether the synthesizer says each character typed at a prompt (never a device's VX).
+  TypedEcho echo = TypedEcho::Characters;
 };
 
 class BackendPlatform : public Platform {
@@ -63,6 +69,16 @@ class BackendPlatform : public Platform {
   const std::string& folder() const { return folder_; }
   // `view` is told of pages and answers from now on; it must outlive the platform's use of it.
   void AddView(PageView& view) { views_.push_back(&view); }
+
+  // While a prompt reads an answer: what has been typed so far (PC codes), and where and how
+  // large the program's echo of it will be drawn (the page's next text when the answer began).
+  bool Answering() const { return answering_; }
+  const std::string& answer() const { return answer_; }
+  const TextPlace& answerPlace() const { return answerPlace_; }
+  // The page as a window presents it: the canvas itself, or while a prompt reads an answer a
+  // copy of it with the answer shown large over the line where its echo will be drawn. The
+  // canvas is never changed.
+  const Canvas& PresentedPage();
 
  protected:
   // A key went down (`repeat`: held and repeated). The listener acts on it, and its codes are
@@ -99,6 +115,15 @@ class BackendPlatform : public Platform {
   std::unique_ptr<Listener> listener_;
   std::deque<std::uint8_t> keys_;
   std::vector<PageView*> views_;
+  TypedEcho echo_;
+  bool answering_ = false;
+  std::string answer_;
+  TextPlace answerPlace_;
+  std::unique_ptr<Canvas> presented_;  // made when first needed
+
+  // Says the character the change of the answer typed or removed, where the program's speech
+  // goes to the synthesizer.
+  void EchoChange(std::string_view before, std::string_view after);
   bool viewsShown_ = false;  // the views have been shown the canvas as `shown_` holds it
   std::vector<std::uint8_t> shown_;
 };

@@ -94,7 +94,7 @@ TEST(HandleArguments, HelpGoesToStandardOutputAndEnds) {
   const Outcome outcome = Handle({"--help"});
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.out.rfind("Usage: quilset [OPTION]\nAsks three questions.\n", 0), 0u) << outcome.out;
+  EXPECT_EQ(outcome.out.rfind("Usage: quilset [--text] [OPTION]\nAsks three questions.\n", 0), 0u) << outcome.out;
   for (const char* option : {"--home", "--help", "--version"})
     EXPECT_NE(outcome.out.find(option), std::string::npos) << option << " is not described";
 }
@@ -117,7 +117,7 @@ TEST(HandleArguments, ABadArgumentGivesOneUsageLineOnStandardErrorAndExitCode2) 
     const Outcome outcome = Handle(arguments);
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "Usage: quilset [--home | --help | --version]\n");
+    EXPECT_EQ(outcome.err, "Usage: quilset [--text] [--home | --help | --version]\n");
   }
 }
 

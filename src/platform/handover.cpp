@@ -1,8 +1,11 @@
 #include "platform/handover.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -49,14 +52,27 @@ std::string ProgramBeside(std::string_view programPath, std::string_view name) {
   return std::string(programPath.substr(0, slash + 1)) + std::string(name);
 }
 
-void HandOverFrom(const BiosDataArea& bios, std::string_view programPath, bool text) {
+std::optional<std::string> HandOverFrom(const BiosDataArea& bios, std::string_view programPath, bool text) {
   const std::optional<std::string> command = BufferedCommandLine(bios);
-  if (!command || !NamesQuilmor(*command)) return;
+  if (!command || !NamesQuilmor(*command)) return std::nullopt;
   const std::string path = ProgramBeside(programPath, "quilmor");
-  if (path.empty()) return;
-  std::fflush(nullptr);
+  if (path.empty()) return "no folder to find quilmor in";
+  // Only the program's own streams: flushing every stream would wait for the lock of one that
+  // a thread stuck on a server holds.
+  std::fflush(stdout);
+  std::fflush(stderr);
   char* const argv[] = {const_cast<char*>("quilmor"), text ? const_cast<char*>("--text") : nullptr, nullptr};
   execv(path.c_str(), argv);
+  return "cannot start " + path + ": " + std::strerror(errno);
+}
+
+bool QuilmorBesideThisProgram() {
+  const std::optional<std::string> self = RunningProgram();
+  if (!self) return false;
+  const std::string path = ProgramBeside(*self, "quilmor");
+  struct stat status {};
+  return !path.empty() && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
 }
 
 std::optional<std::string> RunningProgram() {
@@ -66,6 +82,10 @@ std::optional<std::string> RunningProgram() {
   return self.string();
 }
 
-void HandOver(const BiosDataArea& bios, bool text) {
-  if (const std::optional<std::string> self = RunningProgram()) HandOverFrom(bios, *self, text);
+std::optional<std::string> HandOver(const BiosDataArea& bios, bool text) {
+  const std::optional<std::string> command = BufferedCommandLine(bios);
+  if (!command || !NamesQuilmor(*command)) return std::nullopt;
+  const std::optional<std::string> self = RunningProgram();
+  if (!self) return "cannot tell where this program lies, to find quilmor beside it";
+  return HandOverFrom(bios, *self, text);
 }

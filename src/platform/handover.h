@@ -23,11 +23,15 @@ std::string ProgramBeside(std::string_view programPath, std::string_view name);
 
 // If the buffered command names QUILMOR, replaces this process by the program quilmor beside
 // `programPath`, in the same current directory, with no arguments, or --text alone when
-// `text` (the terminal edition hands over to itself). Returns only when nothing was started.
-void HandOverFrom(const BiosDataArea& bios, std::string_view programPath, bool text = false);
+// `text` (the terminal edition hands over to itself). Returns only when nothing was started:
+// none when nothing was to be started, else why QUILMOR could not be.
+std::optional<std::string> HandOverFrom(const BiosDataArea& bios, std::string_view programPath, bool text = false);
+
+// True when an executable regular file quilmor lies beside the running program.
+bool QuilmorBesideThisProgram();
 
 // The path of the running program's own executable; none when it cannot be told.
 std::optional<std::string> RunningProgram();
 
 // HandOverFrom the running program's own executable.
-void HandOver(const BiosDataArea& bios, bool text = false);
+std::optional<std::string> HandOver(const BiosDataArea& bios, bool text = false);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr char kDictionary[] = "QUIL.DIC";
+// What the dictionary reader can use: 250 lines of the 255 bytes it keeps, each with its CR LF.
+constexpr size_t kLargestDictionary = 250 * (255 + 2);
 
 bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
 
@@ -59,15 +62,18 @@ bool WriteAll(int fd, const char* data, ssize_t count) {
   return true;
 }
 
-bool CopyAll(int from, int to) {
+// Copies up to kLargestDictionary bytes; the rest, which the reader would never use, is left.
+bool CopyUsable(int from, int to) {
   std::vector<char> buffer(1 << 16);
-  for (;;) {
-    const ssize_t count = read(from, buffer.data(), buffer.size());
+  for (size_t left = kLargestDictionary; left > 0;) {
+    const ssize_t count = read(from, buffer.data(), std::min(buffer.size(), left));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return false;
     if (count == 0) return true;
     if (!WriteAll(to, buffer.data(), count)) return false;
+    left -= static_cast<size_t>(count);
   }
+  return true;
 }
 
 // Copies into a temporary file of the folder, then links it to `target`, which fails
@@ -76,7 +82,7 @@ std::optional<std::string> CopyWhole(int from, const std::string& folder, const 
   std::string temporary = folder + "/.QUIL.DIC.XXXXXX";
   const int to = mkostemp(temporary.data(), O_CLOEXEC);
   if (to < 0) return Failure("cannot write in", folder, errno);
-  const bool copied = CopyAll(from, to);
+  const bool copied = CopyUsable(from, to);
   int error = errno;
   const bool closed = close(to) == 0;
   if (copied && !closed) error = errno;
@@ -117,10 +123,16 @@ std::optional<std::string> PrepareHomeFolder(const std::string& folder, const st
   struct stat status {};
   if (lstat(target.c_str(), &status) == 0) return std::nullopt;  // the person's own, kept
   if (errno != ENOENT) return Failure("cannot use", target, errno);
-  const int from = open(defaultDictionary.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waits on a FIFO or a device: only a regular file is copied.
+  const int from = open(defaultDictionary.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (from < 0) {
     if (errno == ENOENT) return std::nullopt;
     return Failure("cannot read", defaultDictionary, errno);
+  }
+  struct stat source {};
+  if (fstat(from, &source) != 0 || !S_ISREG(source.st_mode)) {
+    close(from);
+    return "cannot copy the dictionary to " + target + " from " + defaultDictionary + ": not a regular file";
   }
   std::optional<std::string> error = CopyWhole(from, folder, target);
   close(from);

@@ -157,6 +157,31 @@ TEST_F(PrepareHomeFolderTest, AnUnreadableDefaultIsAnErrorAndLeavesNoPartialCopy
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
+// A default that is no regular file is never waited on nor copied from: a FIFO nobody writes
+// to, a link to a device that never ends.
+TEST_F(PrepareHomeFolderTest, ADefaultThatIsNoRegularFileIsAnErrorAtOnce) {
+  const fs::path folder = root / "quilmor";
+  ASSERT_EQ(mkfifo((root / "fifo.dic").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root / "zero.dic");
+  for (const char* name : {"fifo.dic", "zero.dic"}) {
+    const std::optional<std::string> error = PrepareHomeFolder(folder.string(), (root / name).string());
+    ASSERT_TRUE(error.has_value()) << name;
+    EXPECT_NE(error->find("not a regular file"), std::string::npos) << *error;
+    EXPECT_TRUE(fs::is_empty(folder)) << name;
+  }
+}
+
+// Only what the dictionary reader can use is copied: 250 lines of the longest it keeps.
+TEST_F(PrepareHomeFolderTest, ALargeDefaultIsCopiedUpToWhatTheReaderUses) {
+  const std::string line = std::string(255, 'w') + "\r\n";
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += line;
+  std::ofstream(defaultDictionary(), std::ios::binary | std::ios::trunc) << text;
+  const fs::path folder = root / "quilmor";
+  EXPECT_EQ(PrepareHomeFolder(folder.string(), defaultDictionary().string()), std::nullopt);
+  EXPECT_EQ(Contents(folder / "QUIL.DIC"), text.substr(0, 250 * line.size()));
+}
+
 TEST_F(PrepareHomeFolderTest, AFileInTheWayIsAnError) {
   std::ofstream(root / "data") << "not a folder";
   for (const fs::path& folder : {root / "data", root / "data" / "quilmor"}) {

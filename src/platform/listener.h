@@ -45,6 +45,8 @@ class Listener {
   // A key reached the program: what was said before it is cut, so keys typed ahead skip
   // the speech of the pages they pass.
   void KeyRead() { Silence(); }
+  // Something was said past VX (an answer's typed character): the next key silences it.
+  void SpokeAside() { recorder_.sent = true; }
 
   // Calls `watch` with each utterance as VX received it (CR LF included), those the
   // listener sends itself among them, as it is sent.

@@ -29,7 +29,24 @@ struct ConsoleCursor {
   int row = 0;
 };
 
+// Where the page's next text will be drawn, and at what size: the program's line output
+// leaves it here, so that a backend can show an answer being typed where its echo will
+// appear, at the page's print size. The program never reads it.
+struct TextPlace {
+  int x = 0;       // the left edge of the next glyph, in page dots
+  int y = 0;       // its top row
+  int scaleX = 0;  // dots per column of the 8 by 8 font; 0 when no place is known
+  int scaleY = 0;  // dots per row
+  int advance = 0;  // dots from one glyph's left edge to the next one's
+  int ink = 15;     // the text's colour
+
+  bool Known() const { return scaleX > 0 && scaleY > 0 && advance > 0; }
+};
+
 enum class OpenMode { Read, Write, ReadWrite };
+
+// What a prompt reads: a number or a text (a name).
+enum class AnswerKind { Text, Number };
 
 // Files and devices by DOS name in the current directory. Handles are small non-negative
 // numbers; -1 means the operation failed. A failed operation never throws. A file opened for
@@ -92,11 +109,13 @@ class Platform {
   Canvas canvas;
   ConsoleCursor console;
   BiosDataArea bios;
+  TextPlace nextText;  // where the program's next text goes; none on a new page
 
   // The 640 by 350, 16-colour mode: clears the canvas and homes the console's text cursor.
   void SetGraphicsMode() {
     canvas.Clear();
     console = {};
+    nextText = {};
     PageStarted();
   }
   // The text mode at the program's end; on a window there is nothing left to show.
@@ -120,6 +139,9 @@ class Platform {
   virtual void AnswerChanged(std::string_view answer) { (void)answer; }
   // Return ended the answer.
   virtual void AnswerEnded() {}
+  // A prompt is about to read an answer of this kind, so that a backend can ask for it fittingly
+  // (a number pad, a keyboard for text).
+  virtual void AnswerAwaited(AnswerKind kind) { (void)kind; }
 
   // The keyboard buffer is rewritten with hardware interrupts disabled; nothing here
   // interrupts the program, so these only mark the span.

@@ -102,6 +102,7 @@ int PosixFiles::OpenOwnFile(const std::string& name, int flags, bool empty) {
 int PosixFiles::OpenVx(OpenMode mode, bool create) {
   const int access = AccessFlags(create ? OpenMode::Write : mode);
   int fd = OpenAt("VX", access);  // without truncating: it may be something else
+  lastVxRoute_ = VxRoute::Installed;
   if (fd >= 0) {
     if (IsDevice(fd)) return AddHandle({.fd = fd});
     close(fd);  // anything else is left unwritten
@@ -109,9 +110,11 @@ int PosixFiles::OpenVx(OpenMode mode, bool create) {
     return -1;  // an installed driver with nobody reading: the utterance is passed over
   }
   if (builtinVx_ && builtinVx_->Ready()) {
+    lastVxRoute_ = VxRoute::Builtin;
     if (!builtinVx_->Open(create ? OpenMode::Write : mode)) return -1;
     return AddHandle({.device = builtinVx_});
   }
+  lastVxRoute_ = VxRoute::File;
   return OpenOwnFile("VX", access | (create ? O_CREAT : 0), create);
 }
 

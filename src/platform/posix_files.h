@@ -26,6 +26,11 @@ class PosixFiles : public Files {
   bool Replace(std::string_view from, std::string_view to) override;
   bool Remove(std::string_view name) override;
 
+  // How VX was bound at its last open: none yet, an installed device, the built-in device or
+  // the folder's own file.
+  enum class VxRoute { None, Installed, Builtin, File };
+  VxRoute LastVxRoute() const { return lastVxRoute_; }
+
  private:
   struct Handle {
     bool used = false;
@@ -41,6 +46,7 @@ class PosixFiles : public Files {
 
   int folderFd_ = -1;
   CharDevice* builtinVx_;
+  VxRoute lastVxRoute_ = VxRoute::None;
   std::vector<Handle> handles_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/speech_preferences.h"
 
 #include "platform/preferences_file.h"
+#include "platform/preferences_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,42 +17,6 @@ namespace {
 constexpr size_t kLongestVoice = 64;
 // One step of the rate keys: a tenth faster, or its inverse slower.
 constexpr double kRateStep = 1.1;
-
-std::string_view Trim(std::string_view text) {
-  size_t start = text.find_first_not_of(" \t\r");
-  if (start == std::string_view::npos) return {};
-  size_t end = text.find_last_not_of(" \t\r");
-  return text.substr(start, end - start + 1);
-}
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-  }
-  return lines;
-}
-
-struct Entry {
-  std::string_view key;
-  std::string_view value;
-};
-
-// "key = value" with blanks around either; nullopt for a line of another shape.
-std::optional<Entry> ReadEntry(std::string_view line) {
-  size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return std::nullopt;
-  Entry entry{Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
-  if (entry.key.empty() || entry.value.empty()) return std::nullopt;
-  return entry;
-}
-
-bool IsIgnorable(std::string_view line) {
-  std::string_view trimmed = Trim(line);
-  return trimmed.empty() || trimmed.front() == '#';
-}
 
 std::optional<int> ReadWhole(std::string_view value, int lowest, int highest) {
   int number = 0;
@@ -70,49 +35,36 @@ bool IsVoiceName(std::string_view value) {
   });
 }
 
-// Applies one entry; false when its value is not one the key takes.
-bool Apply(SpeechPreferences& preferences, const Entry& entry, bool& knownKey) {
-  knownKey = true;
-  if (entry.key == "rate") {
-    auto rate = ReadWhole(entry.value, kSlowestRate, kFastestRate);
-    if (rate) preferences.rate = *rate;
-    return rate.has_value();
-  }
-  if (entry.key == "pitch") {
-    auto pitch = ReadWhole(entry.value, 0, kHighestPitch);
-    if (pitch) preferences.pitch = *pitch;
-    return pitch.has_value();
-  }
-  if (entry.key == "voice") {
-    if (IsVoiceName(entry.value)) preferences.voice = std::string(entry.value);
-    return IsVoiceName(entry.value);
-  }
-  if (entry.key == "engine") {
-    if (entry.value == "builtin") preferences.engine = SpeechEngine::Builtin;
-    else if (entry.value == "dispatcher") preferences.engine = SpeechEngine::Dispatcher;
-    return entry.value == "builtin" || entry.value == "dispatcher";
-  }
-  knownKey = false;
-  return false;
-}
-
-const char* ExpectedValue(std::string_view key) {
-  if (key == "rate") return "a whole number from 80 to 450";
-  if (key == "pitch") return "a whole number from 0 to 99";
-  if (key == "voice") return "a voice name such as en-us";
-  return "builtin or dispatcher";
-}
-
-// Printable for a warning line: control bytes become "?", and a long line is cut.
-std::string Shown(std::string_view text) {
-  std::string shown(text.substr(0, 60));
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  return text.size() > 60 ? shown + "..." : shown;
-}
-
-std::string Warning(std::string_view source, size_t lineNumber, const std::string& what) {
-  return std::string(source) + " line " + std::to_string(lineNumber) + ": " + what;
+// The keys of the file, each applied to `preferences`.
+std::vector<PreferencesKey> SpeechKeys(SpeechPreferences& preferences) {
+  auto whole = [](int& field, int lowest, int highest) {
+    return [&field, lowest, highest](std::string_view value) {
+      auto number = ReadWhole(value, lowest, highest);
+      if (number) field = *number;
+      return number.has_value();
+    };
+  };
+  return {
+      {"rate", "a whole number from 80 to 450", whole(preferences.rate, kSlowestRate, kFastestRate)},
+      {"voice", "a voice name such as en-us",
+       [&preferences](std::string_view value) {
+         if (IsVoiceName(value)) preferences.voice = std::string(value);
+         return IsVoiceName(value);
+       }},
+      {"pitch", "a whole number from 0 to 99", whole(preferences.pitch, 0, kHighestPitch)},
+      {"engine", "builtin or dispatcher",
+       [&preferences](std::string_view value) {
+         if (value == "builtin") preferences.engine = SpeechEngine::Builtin;
+         if (value == "dispatcher") preferences.engine = SpeechEngine::Dispatcher;
+         return value == "builtin" || value == "dispatcher";
+       }},
+      {"echo", "characters or none",
+       [&preferences](std::string_view value) {
+         if (value == "characters") preferences.echo = TypedEcho::Characters;
+         if (value == "none") preferences.echo = TypedEcho::None;
+         return value == "characters" || value == "none";
+       }},
+  };
 }
 
 std::string ErrorText(int error) { return std::strerror(error); }
@@ -123,9 +75,9 @@ std::string WithRate(std::string_view text, int rate) {
   const std::string rateLine = "rate = " + std::to_string(rate);
   std::string out;
   bool placed = false;
-  for (std::string_view line : SplitLines(text)) {
-    auto entry = ReadEntry(line);
-    bool isRate = !IsIgnorable(line) && entry && entry->key == "rate";
+  for (std::string_view line : PreferencesLines(text)) {
+    auto entry = PreferencesEntryOf(line);
+    bool isRate = entry && entry->key == "rate";
     if (!isRate) {
       out.append(line) += '\n';
     } else if (!placed) {
@@ -140,44 +92,20 @@ std::string WithRate(std::string_view text, int rate) {
 }  // namespace
 
 std::string SpeechPreferencesPath(const char* xdgConfigHome, const char* home) {
-  if (xdgConfigHome && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/quilmor/speech.conf";
-  if (home && home[0] == '/') return std::string(home) + "/.config/quilmor/speech.conf";
-  return {};
+  return PreferencesPath(xdgConfigHome, home, "speech.conf");
 }
 
 std::string SpeechPreferencesPath() { return SpeechPreferencesPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")); }
 
 PreferencesReading ParseSpeechPreferences(std::string_view text, std::string_view source) {
   PreferencesReading reading;
-  std::vector<std::string_view> lines = SplitLines(text);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (IsIgnorable(lines[i])) continue;
-    auto entry = ReadEntry(lines[i]);
-    bool knownKey = false;
-    if (!entry) {
-      reading.warnings.push_back(Warning(source, i + 1, "ignored \"" + Shown(Trim(lines[i])) + "\" (not key = value)"));
-    } else if (!Apply(reading.preferences, *entry, knownKey)) {
-      reading.warnings.push_back(
-          knownKey ? Warning(source, i + 1,
-                             "ignored " + std::string(entry->key) + " = " + Shown(entry->value) + " (" +
-                                 ExpectedValue(entry->key) + ")")
-                   : Warning(source, i + 1,
-                             "ignored unknown key \"" + Shown(entry->key) + "\" (keys: rate, voice, pitch, engine)"));
-    }
-  }
+  reading.warnings = ParsePreferences(text, source, SpeechKeys(reading.preferences));
   return reading;
 }
 
 PreferencesReading ReadSpeechPreferences(const std::string& path) {
-  if (path.empty()) return {};
-  int error = 0;
-  std::optional<std::string> text = ReadPreferencesFile(path, error);
-  if (text) return ParseSpeechPreferences(*text, path);
   PreferencesReading reading;
-  if (error != ENOENT && error != ENOTDIR) {
-    reading.warnings.push_back(path + ": ignored, default speech preferences used (" +
-                               (error == EFBIG ? std::string("larger than a preferences file") : ErrorText(error)) + ")");
-  }
+  reading.warnings = ReadPreferences(path, "speech preferences", SpeechKeys(reading.preferences));
   return reading;
 }
 

@@ -1,4 +1,4 @@
-// The listener's speech preferences: rate, voice, pitch and engine, kept in a small
+// The listener's speech preferences: rate, voice, pitch, engine and echo, kept in a small
 // "key = value" text file a person can edit. Reading never stops the program: whatever is
 // missing or ignored keeps its default, and what was ignored is told in warning lines that
 // the caller prints on standard error.
@@ -13,12 +13,15 @@ inline constexpr int kFastestRate = 450;
 inline constexpr int kHighestPitch = 99;
 
 enum class SpeechEngine { Automatic, Builtin, Dispatcher };
+// What is said of an answer as it is typed at a prompt: each character, or nothing.
+enum class TypedEcho { Characters, None };
 
 struct SpeechPreferences {
   int rate = 175;
   std::string voice = "en-us";
   int pitch = 50;
   SpeechEngine engine = SpeechEngine::Automatic;  // no "engine" line: chosen at start
+  TypedEcho echo = TypedEcho::Characters;
 };
 
 struct PreferencesReading {

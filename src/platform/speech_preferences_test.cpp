@@ -66,25 +66,28 @@ TEST_F(PreferencesFolder, MissingFileGivesTheDefaultsSilently) {
   EXPECT_EQ(reading.preferences.voice, "en-us");
   EXPECT_EQ(reading.preferences.pitch, 50);
   EXPECT_EQ(reading.preferences.engine, SpeechEngine::Automatic);
+  EXPECT_EQ(reading.preferences.echo, TypedEcho::Characters);
   EXPECT_TRUE(ReadSpeechPreferences("").warnings.empty());
   EXPECT_TRUE(ReadSpeechPreferences(root + "/not-a-folder/x/speech.conf").warnings.empty());
 }
 
 TEST_F(PreferencesFolder, ReadsEveryKeyAmongCommentsAndBlankLines) {
-  Write("# my speech\n\n  rate=240\r\nvoice = en-gb\n\t# quieter\npitch =  20  \nengine = dispatcher\n");
+  Write("# my speech\n\n  rate=240\r\nvoice = en-gb\n\t# quieter\npitch =  20  \nengine = dispatcher\necho = none\n");
   PreferencesReading reading = ReadSpeechPreferences(path);
   EXPECT_TRUE(reading.warnings.empty()) << reading.warnings.front();
   EXPECT_EQ(reading.preferences.rate, 240);
   EXPECT_EQ(reading.preferences.voice, "en-gb");
   EXPECT_EQ(reading.preferences.pitch, 20);
   EXPECT_EQ(reading.preferences.engine, SpeechEngine::Dispatcher);
-  Write("engine = builtin\nrate = 80\nrate = 450\npitch = 0\nvoice = mb/mb-en1\n");
+  EXPECT_EQ(reading.preferences.echo, TypedEcho::None);
+  Write("engine = builtin\nrate = 80\nrate = 450\npitch = 0\nvoice = mb/mb-en1\necho = characters\n");
   reading = ReadSpeechPreferences(path);
   EXPECT_TRUE(reading.warnings.empty());
   EXPECT_EQ(reading.preferences.engine, SpeechEngine::Builtin);
   EXPECT_EQ(reading.preferences.rate, 450);  // the last line of a key holds
   EXPECT_EQ(reading.preferences.pitch, 0);
   EXPECT_EQ(reading.preferences.voice, "mb/mb-en1");
+  EXPECT_EQ(reading.preferences.echo, TypedEcho::Characters);
 }
 
 struct MalformedCase {
@@ -109,6 +112,7 @@ const MalformedCase kMalformed[] = {
     {"voice_with_blank", "voice = en us\npitch = 60\n", "voice = en us"},
     {"voice_with_path", "voice = ../../x;rm\npitch = 60\n", "voice = ../../x;rm"},
     {"engine_unknown", "engine = loud\npitch = 60\n", "engine = loud"},
+    {"echo_unknown", "echo = words\npitch = 60\n", "echo = words"},
     {"unknown_key", "volume = 3\npitch = 60\n", "\"volume\""},
     {"key_in_capitals", "RATE = 200\npitch = 60\n", "\"RATE\""},
     {"control_bytes", "\x01\x02\npitch = 60\n", "\"??\""},

@@ -1,5 +1,7 @@
 #include "platform/speech_wording.h"
 
+#include "platform/pc_charset.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -235,4 +237,36 @@ std::string SpokenWording(std::string_view received) {
     }
   }
   return out;
+}
+
+namespace {
+
+struct MarkName {
+  char mark;
+  const char* name;
+};
+
+// The marks a prompt's answer may hold, by the names a screen reader gives them.
+constexpr MarkName kMarkNames[] = {
+    {'.', "point"},     {'-', "minus"},      {' ', "space"},         {'+', "plus"},        {',', "comma"},
+    {';', "semicolon"}, {':', "colon"},      {'/', "slash"},         {'\\', "backslash"}, {'*', "star"},
+    {'(', "left paren"}, {')', "right paren"}, {'"', "quote"},        {'\'', "apostrophe"}, {'!', "bang"},
+    {'?', "question"},  {'%', "percent"},    {'#', "number"},        {'@', "at"},          {'&', "and"},
+    {'=', "equals"},    {'_', "underline"},  {'$', "dollar"},        {'<', "less"},        {'>', "greater"},
+    {'[', "left bracket"}, {']', "right bracket"}, {'{', "left brace"}, {'}', "right brace"}, {'^', "caret"},
+    {'~', "tilde"},     {'`', "grave"},      {'|', "bar"},
+};
+
+}  // namespace
+
+std::string TypedCharacterWording(std::uint8_t code) {
+  const char c = static_cast<char>(code);
+  if (IsDigit(c)) return std::string(1, c);
+  if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
+  if (c >= 'A' && c <= 'Z') return std::string(1, c);
+  for (const MarkName& mark : kMarkNames)
+    if (mark.mark == c) return mark.name;
+  if (code < 32 || code == 127) return {};
+  std::string text = PcToUtf8(std::string(1, c));
+  return text == " " ? "space" : text;  // the PC's second blank
 }

@@ -3,6 +3,7 @@
 // language and never a "dot". The received bytes themselves are never changed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,3 +31,9 @@ bool IsBlockEnd(std::string_view received);
 // - control bytes (CR, LF, NUL, ...) become blanks; words are joined by single blanks.
 std::string SpokenWording(std::string_view received);
 
+
+// What a listener hears for one character typed at a prompt (a PC code), as a screen reader
+// echoes it (UTF-8): a digit as itself, a letter as its capital (heard as the letter's name),
+// "point", "minus", "space", "plus" and the names of other marks; another character of the PC
+// set as itself; empty for a control code.
+std::string TypedCharacterWording(std::uint8_t code);

@@ -121,13 +121,30 @@ void ScreenPage(Quilset& q) {
   q.setupMonochrome = WaitSetupKey(q.platform) == '1' ? 1 : 0;
 }
 
-void RunSetup(Quilset& q) {
+bool RunSetup(Quilset& q) {
   TitlePage(q);
   VoicePage(q);
   PrintSizePage(q);
   ScreenPage(q);
-  WriteSettings(q);
+  if (!WriteSettings(q)) {
+    EndingPage(q, kSettingsNotWrittenLines);
+    return false;
+  }
   StuffKeys(q.platform, kHandOverKeys);
+  return true;
+}
+
+void EndingPage(Quilset& q, std::span<const std::string_view> lines) {
+  NewPage(q.platform);
+  q.page.inkColour = 15;
+  int y = 10;
+  for (std::string_view line : lines) {
+    PlaceLine(q, y, line);
+    SpeakSetupLine(q, line);
+    y += q.page.lineHeight;
+  }
+  SpeakEndMark(q);
+  WaitSetupKey(q.platform);
 }
 
 std::string SettingsNumberText(std::int16_t value) {
@@ -148,18 +165,20 @@ std::string SettingsLine(std::int16_t first, std::int16_t second) {
   return line;
 }
 
-void WriteSettings(Quilset& q) {
+bool WriteSettings(Quilset& q) {
   const std::string text = SettingsLine(q.page.scaleX, q.page.scaleY) + SettingsLine(q.setupVoice, q.setupMonochrome);
   Files& files = q.platform.files();
   // The temporary file is made fresh: a leftover of a run cut short is removed first (a
   // directory is not, and the create then fails, leaving the old settings file as it was).
   files.Remove(kSettingsTempName);
   int handle = files.CreateNew(kSettingsTempName);
-  if (handle < 0) return;
+  if (handle < 0) return false;
   const int size = static_cast<int>(text.size());
   const bool written = files.Write(handle, text.data(), size) == size && files.Sync(handle);
   files.Close(handle);
-  if (!written || !files.Replace(kSettingsTempName, kSettingsFile)) files.Remove(kSettingsTempName);
+  if (written && files.Replace(kSettingsTempName, kSettingsFile)) return true;
+  files.Remove(kSettingsTempName);
+  return false;
 }
 
 void StuffKeys(Platform& platform, std::string_view text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,21 @@ inline constexpr const char* kSettingsTempName = "QUILMOR.$$$";
 // What the command interpreter is to read after QUILSET ends.
 inline constexpr std::string_view kHandOverKeys = "QUILMOR\r";
 
-// Runs the four pages in order, writes QUILMOR.DAT and stuffs the hand-over keys.
-void RunSetup(Quilset& q);
+// Runs the four pages in order, writes QUILMOR.DAT and stuffs the hand-over keys. When
+// QUILMOR.DAT cannot be replaced, the old file is kept, the page kSettingsNotWrittenLines says
+// so, and no keys are stuffed: false then.
+bool RunSetup(Quilset& q);
+
+// QUILSET's own pages for what kept it from its end, in the style of the system's own pages:
+// capitals, at most 25 characters a line.
+inline constexpr std::string_view kSettingsNotWrittenLines[] = {"SETTINGS NOT SAVED:", "QUILMOR.DAT CANNOT BE",
+                                                                "WRITTEN HERE.", "PRESS ANY KEY TO END."};
+inline constexpr std::string_view kQuilmorMissingLines[] = {"SETTINGS SAVED, BUT", "QUILMOR CANNOT BE FOUND",
+                                                            "BESIDE QUILSET.", "PRESS ANY KEY TO END."};
+
+// A page of such lines, white from (10, 10) at the print size chosen, each line drawn and,
+// with voice chosen, spoken; then waits for any key.
+void EndingPage(Quilset& q, std::span<const std::string_view> lines);
 
 void TitlePage(Quilset& q);
 void VoicePage(Quilset& q);
@@ -56,9 +70,9 @@ std::string SettingsNumberText(std::int16_t value);
 // 14 columns, the second number, a blank, CR LF.
 std::string SettingsLine(std::int16_t first, std::int16_t second);
 
-// Writes QUILMOR.DAT from the scales and the two answers, whole or not at all: a file that
-// cannot be written is passed over and the old one, if any, is left as it was.
-void WriteSettings(Quilset& q);
+// Writes QUILMOR.DAT from the scales and the two answers, whole or not at all: when it cannot
+// be written the old one, if any, is left as it was, and false is returned.
+bool WriteSettings(Quilset& q);
 
 // Puts the text into the keyboard buffer as keystrokes, discarding the keys waiting there:
 // one word per key, a 0 byte and the byte after it making one extended key. At most 15 keys.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "platform/handover.h"
 #include "platform/test/test_platform.h"
 
 namespace {
@@ -348,12 +349,31 @@ TEST_F(WriteSettingsFile, OverwritesALeftoverTemporaryFile) {
   EXPECT_FALSE(platform.FileExists("QUILMOR.$$$"));
 }
 
-TEST_F(WriteSettingsFile, PassesOverADirectoryInTheWayAndRemovesTheTemporaryFile) {
+// A folder in the way cannot be replaced: the page says so and waits for a key, nothing is
+// stuffed for the hand-over, and the dialogue tells its caller.
+TEST_F(WriteSettingsFile, AFolderInTheWayIsToldOnAPageOfItsOwnAndNothingIsHandedOver) {
   std::filesystem::create_directory(platform.PathOf("QUILMOR.DAT"));
-  ASSERT_TRUE(Run("x121"));  // the dialogue still ends and stuffs its keys
+  platform.Type("x121");
+  EXPECT_THROW(RunSetup(q), ScriptEnd) << "the page waits for a key";
   EXPECT_TRUE(std::filesystem::is_directory(platform.PathOf("QUILMOR.DAT")));
   EXPECT_FALSE(platform.FileExists("QUILMOR.$$$"));
-  EXPECT_EQ(platform.bios.Word(BiosDataArea::kTail), 0x2E);
+  EXPECT_EQ(BufferedCommandLine(platform.bios), std::nullopt);
+  // Drawn white from (10, 10) at the medium print chosen, and spoken with voice chosen.
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(platform.canvas.At(10 + 2 * k, 10), (kRomFont8x8['S' * 8] & (0x80 >> k)) ? 15 : 0) << k;
+  std::vector<std::string> said = platform.vx.Utterances();
+  std::vector<std::string> tail(said.end() - 5, said.end());
+  std::vector<std::string> expected;
+  for (std::string_view line : kSettingsNotWrittenLines) expected.push_back(std::string(line) + " \r\n");
+  expected.push_back(".\r\n");
+  EXPECT_EQ(tail, expected);
+  for (std::string_view line : kSettingsNotWrittenLines) EXPECT_LE(line.size(), 25u) << line;
+
+  TestPlatform again;
+  Quilset other{again};
+  std::filesystem::create_directory(again.PathOf("QUILMOR.DAT"));
+  again.Type("x121 ");
+  EXPECT_FALSE(RunSetup(other));
 }
 
 TEST_F(WriteSettingsFile, KeepsTheOldFileWhenTheTemporaryCannotBeMade) {
@@ -363,11 +383,11 @@ TEST_F(WriteSettingsFile, KeepsTheOldFileWhenTheTemporaryCannotBeMade) {
   EXPECT_EQ(platform.ReadFile("QUILMOR.DAT"), "old");
 }
 
-TEST_F(WriteSettingsFile, PassesOverAMissingFolder) {
+TEST_F(WriteSettingsFile, AMissingFolderIsToldAndNothingIsHandedOver) {
   std::filesystem::remove_all(platform.folder());
-  ASSERT_TRUE(Run("x121"));
+  ASSERT_TRUE(Run("x121 "));
   EXPECT_FALSE(std::filesystem::exists(platform.folder()));
-  EXPECT_EQ(platform.bios.Word(BiosDataArea::kTail), 0x2E);
+  EXPECT_EQ(BufferedCommandLine(platform.bios), std::nullopt);
 }
 
 // ---- Whatever stands at the temporary name or the settings name, nothing is written through it.

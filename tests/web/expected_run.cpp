@@ -1,7 +1,8 @@
 // What the test backend gives for a run of keys, for the browser tests to compare with: the
 // utterances that reached VX (decoded from the PC character set, without their CR LF), one
-// JSON string a line on standard output, and the canvas's colour numbers (640 by 350 bytes)
-// in a file.
+// JSON string a line on standard output, the canvas's colour numbers (640 by 350 bytes)
+// in a file, and the lines the page text reader finds on that canvas (the typed echo left
+// out), one a line in UTF-8, in the file of that name with ".lines" added.
 // Usage: expected_run quilset KEYS DOTS_FILE
 //        expected_run quilmor SCALE_X SCALE_Y VOICE MONOCHROME KEYS DOTS_FILE
 // KEYS are the bytes the console delivers ("\r" is Enter). The run stops where the program
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/page_text.h"
 #include "platform/pc_charset.h"
 #include "setup/quilset.h"
 #include "testing/harness.h"
@@ -31,10 +33,13 @@ void PrintUtterances(const CaptureDevice& vx) {
   }
 }
 
-bool WriteDots(const Canvas& canvas, const char* path) {
+bool WriteDots(const Canvas& canvas, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(canvas.dots.data()), static_cast<std::streamsize>(canvas.dots.size()));
-  return static_cast<bool>(out);
+  std::ofstream lines(path + ".lines", std::ios::binary | std::ios::trunc);
+  for (const PageLine& line : ReadPageLines(canvas))
+    if (!line.console) lines << PcToUtf8(line.text) << '\n';
+  return out && lines;
 }
 
 int Usage() {
@@ -56,7 +61,7 @@ int main(int argc, char** argv) {
     } catch (const ScriptEnd&) {
     }
     PrintUtterances(platform.vx);
-    return WriteDots(platform.canvas, args[2].c_str()) ? 0 : 1;
+    return WriteDots(platform.canvas, args[2]) ? 0 : 1;
   }
   if (args.size() == 7 && args[0] == "quilmor") {
     // The site embeds the default dictionary; so does this run.
@@ -67,7 +72,7 @@ int main(int argc, char** argv) {
     h.platform.Type(args[5]);
     h.Run();
     PrintUtterances(h.platform.vx);
-    return WriteDots(h.platform.canvas, args[6].c_str()) ? 0 : 1;
+    return WriteDots(h.platform.canvas, args[6]) ? 0 : 1;
   }
   return Usage();
 }

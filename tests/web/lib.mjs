@@ -47,7 +47,7 @@ export async function open(browser, url) {
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   page.errors = errors;
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.querySelector('#page-text p') !== null, { timeout: 20000 });
+  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
   return page;
 }
 

@@ -20,13 +20,14 @@ const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xa
 const menuLines = ['CLINICAL INFERENCE', 'Select:', '1 Bayesian Inference', '2 Binomial Expansion',
                    '3 Chi Square', '-space bar to exit-'];
 
-// The test backend's utterances and canvas dots for these arguments.
+// The test backend's utterances, canvas dots and the page's lines for these arguments.
 const work = mkdtempSync(path.join(tmpdir(), 'quil-web-test-'));
 let runs = 0;
 function expected(...args) {
   const dots = path.join(work, `dots-${++runs}`);
   const out = execFileSync(expectedRun, [...args, dots], { encoding: 'utf8' });
-  return { utterances: out.split('\n').filter((l) => l !== '').map((l) => JSON.parse(l)), dots: readFileSync(dots) };
+  const lines = readFileSync(`${dots}.lines`, 'utf8').split('\n').filter((l) => l !== '');
+  return { utterances: out.split('\n').filter((l) => l !== '').map((l) => JSON.parse(l)), dots: readFileSync(dots), lines };
 }
 
 // QUILSET's keys for the given answers: any key, voice (1 or 2), print size (1 to 3), screen.
@@ -45,9 +46,11 @@ after(async () => {
 });
 
 // A visitor of their own: a browser context with empty storage.
-async function visitor(query = '') {
+// With `voice`, the browser has a voice of its own (a stand-in that records what it is given).
+async function visitor(query = '', { voice = false } = {}) {
   const context = await chromium.browser.createBrowserContext();
   const page = await context.newPage();
+  if (voice) await page.evaluateOnNewDocument(standInVoice);
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(String(error)));
   await page.setViewport({ width: 1024, height: 768 });
@@ -56,7 +59,16 @@ async function visitor(query = '') {
 }
 async function visit(page, query = '') {
   await page.goto(site.url + query, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.querySelector('#page-text p') !== null, { timeout: 20000 });
+  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
+}
+// Run in the page before its scripts: one voice, of no language the page prefers, so that the
+// page speaks with it as the browser's default; what it is given to speak is recorded.
+function standInVoice() {
+  const voice = { name: 'Stand-in', lang: 'und', default: true, localService: true, voiceURI: 'stand-in' };
+  window.spokenByVoice = [];
+  speechSynthesis.getVoices = () => [voice];
+  speechSynthesis.speak = (utterance) => window.spokenByVoice.push(utterance.text);
+  speechSynthesis.cancel = () => {};
 }
 async function type(page, keys) {
   for (const key of keys) {
@@ -64,15 +76,27 @@ async function type(page, keys) {
     else await page.keyboard.type(key);
   }
 }
-// Waits for exactly these utterances: all of them, and no more a moment later.
+// Waits for exactly these utterances: all of them, and no more once the program waits for a
+// key again (or has ended), which it does only when it has said what it had to say.
 async function expectUtterances(page, wanted) {
   const heard = await utterancesUpTo(page, wanted.length);
-  await new Promise((resolve) => setTimeout(resolve, 200));
+  await page.waitForFunction(() => window.quilmor.waitingForKey || window.quilmor.ended, { timeout: 10000 });
   assert.deepEqual(await page.evaluate(() => window.quilmor.vx.slice()), wanted);
   return heard;
 }
-const pageText = (page) => page.$$eval('#page-text p', (ps) => ps.map((p) => p.textContent));
-const announced = (page) => page.$$eval('#announcements p', (ps) => ps.map((p) => p.textContent));
+// The lines of the page shown, as the page's text holds them (the typed answer is the field's).
+const pageText = (page) => page.evaluate(() => window.quilmor.pageLines());
+// Every announcement made so far, each its lines.
+const announced = (page) => page.evaluate(() => window.quilmor.announcements.slice());
+// Waits until this many announcements have been made; returns them all.
+async function announcementsUpTo(page, count) {
+  await page.waitForFunction((n) => window.quilmor.announcements.length >= n, { timeout: 10000 }, count);
+  return announced(page);
+}
+// Waits until the page shows a line that holds `text`.
+async function pageShows(page, text) {
+  await page.waitForFunction((t) => window.quilmor.pageLines().some((line) => line.includes(t)), { timeout: 10000 }, text);
+}
 async function titleIs(page, title) {
   await page.waitForFunction((t) => document.title === t, { timeout: 10000 }, title);
 }
@@ -117,7 +141,7 @@ describe('settings kept in the browser', () => {
       await titleIs(page, 'QUILMOR');
       await visit(page);
       await titleIs(page, 'QUILMOR');
-      await page.waitForFunction(() => document.querySelectorAll('#page-text p').length === 6, { timeout: 10000 });
+      await page.waitForFunction(() => window.quilmor.pageLines().length === 6, { timeout: 10000 });
       assert.deepEqual(await page.evaluate(() => window.quilmor.vx), []); // now screen only
       assert.deepEqual(await page.errors, []);
     } finally {
@@ -222,71 +246,115 @@ describe('whole sessions', () => {
 });
 
 describe('screen readers', () => {
-  it('QUILSET speaks its title page and voice question before the choice, the live region silent', async () => {
-    for (const voice of [1, 2]) {
-      const { context, page } = await visitor();
+  // QUILSET's pages up to the menu, each the test backend's lines for the keys that lead to it.
+  const setupPages = ['', '\r', '\r2', '\r22'].map((keys) => expected('quilset', keys).lines);
+  const menuPage = expected('quilmor', '2', '2', '0', '0', '').lines;
+  it('QUILSET speaks its title page and voice question; they are announced only when the browser has no voice', async () => {
+    for (const voice of [false, true]) {
+      const { context, page } = await visitor('', { voice });
       try {
         await titleIs(page, 'QUILSET');
         await expectUtterances(page, expected('quilset', '').utterances);
-        assert.deepEqual(await announced(page), []);
         await type(page, '\r');
         await expectUtterances(page, expected('quilset', '\r').utterances);
-        assert.deepEqual(await pageText(page), ['Select:', '1 for voice output', '2 for screen only']);
-        assert.deepEqual(await announced(page), []);
-        // After the choice: voice output speaks and keeps the live region silent; screen only
-        // says nothing more and announces each page.
-        await type(page, String(voice));
-        await page.waitForFunction(() => document.querySelector('#page-text').textContent.includes('Print Size'),
-                                   { timeout: 10000 });
-        await expectUtterances(page, expected('quilset', `\r${voice}`).utterances);
-        assert.deepEqual(await announced(page), voice === 1 ? [] : await pageText(page));
-        assert.deepEqual(await page.errors, []);
+        await pageShows(page, 'screen only');
+        assert.deepEqual(await pageText(page), setupPages[1]);
+        // The page's text is shown as its announcement would be made.
+        if (voice) {
+          assert.ok((await page.evaluate(() => window.spokenByVoice)).some((text) => text.includes('screen only')));
+          assert.deepEqual(await announced(page), []);
+        } else {
+          assert.deepEqual(await announcementsUpTo(page, 2), setupPages.slice(0, 2));
+        }
+        // Screen only: the program says nothing more, and each page is announced.
+        await type(page, '2');
+        await pageShows(page, 'Print Size');
+        await expectUtterances(page, expected('quilset', '\r2').utterances);
+        const earlier = voice ? [] : setupPages.slice(0, 2);
+        assert.deepEqual(await announcementsUpTo(page, earlier.length + 1), [...earlier, setupPages[2]]);
+        assert.deepEqual(page.errors, []);
       } finally {
         await context.close();
       }
     }
   });
-  it('announces each new line through the live region with voice off', async () => {
+  it('announces each page once, whole and in order, with voice off; a prompt is said by the answer field', async () => {
     const { context, page } = await visitor();
     try {
       await type(page, setupKeys(2, 2));
       await titleIs(page, 'QUILMOR');
-      await page.waitForFunction((n) => document.querySelectorAll('#announcements p').length >= n, { timeout: 10000 },
-                                 menuLines.length);
-      assert.deepEqual(await announced(page), menuLines);
+      assert.deepEqual(await announcementsUpTo(page, 5), [...setupPages, menuPage]);
       await type(page, '!an');
-      await page.waitForFunction(() => document.querySelector('#page-text').textContent.includes('an'), { timeout: 10000 });
-      assert.deepEqual(await announced(page), ['Enter name of condition', 'then press return.']);
-      assert.deepEqual(await pageText(page), ['?an', 'Enter name of condition', 'then press return.']);
+      await page.waitForFunction(() => document.getElementById('answer').value === 'an', { timeout: 10000 });
+      const prompt = expected('quilmor', '2', '2', '0', '0', '!an').lines;
+      assert.deepEqual(await pageText(page), prompt);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'answer');
+      assert.equal(await page.$eval('#answer', (field) => field.getAttribute('aria-label')), prompt.join(' '));
+      assert.equal((await announced(page)).length, 5); // the field's name says the prompt
       // QUILSET's pages before the choice were heard; nothing after it, nor from QUILMOR
       assert.deepEqual(await page.evaluate(() => window.quilmor.vx), expected('quilset', setupKeys(2, 2)).utterances);
-      // The second row's prompt is a new page, though it shares lines with the first's.
+      // The echo of an answer is announced on the prompt's page, and the second row's prompt is
+      // a page of its own, though it shares lines with the first's.
       await visit(page);
-      await type(page, '#10 20');
-      await page.waitForFunction(() => document.querySelector('#page-text').textContent.includes('?10 20'),
-                                 { timeout: 10000 });
-      const firstRow = await announced(page);
-      await type(page, '\r');
-      await page.waitForFunction(() => !document.querySelector('#page-text').textContent.includes('10 20'),
-                                 { timeout: 10000 });
-      const secondRow = (await pageText(page)).filter((line) => !line.startsWith('?'));
-      assert.notDeepEqual(secondRow, firstRow);
-      assert.deepEqual(await announced(page), secondRow);
+      const menu = await announcementsUpTo(page, 1);
+      await type(page, '#10 20\r');
+      await pageShows(page, '2nd row');
+      const secondRow = expected('quilmor', '2', '2', '0', '0', '#10 20\r').lines;
+      assert.deepEqual(await pageText(page), secondRow);
+      assert.deepEqual(await announced(page), [...menu, ['10 20']]);
+      await page.waitForFunction((label) => document.getElementById('answer').getAttribute('aria-label') === label,
+                                 { timeout: 10000 }, secondRow.join(' '));
     } finally {
       await context.close();
     }
   });
-  it('keeps the live region silent with voice on, the page text still there', async () => {
+  it('keeps the live region silent with voice on and a browser voice, and announces the pages with no voice', async () => {
+    for (const voice of [true, false]) {
+      const { context, page } = await visitor('', { voice });
+      try {
+        await type(page, setupKeys(1, 2));
+        await titleIs(page, 'QUILMOR');
+        await utterancesUpTo(page, expected('quilset', setupKeys(1, 2)).utterances.length + 7);
+        await type(page, '1');
+        await pageShows(page, expected('quilmor', '2', '2', '1', '0', '1').lines[0]);
+        const firstPage = expected('quilmor', '2', '2', '1', '0', '1').lines;
+        assert.deepEqual(await pageText(page), firstPage);
+        if (voice) {
+          assert.ok((await page.evaluate(() => window.spokenByVoice)).length > 0);
+          assert.deepEqual(await announced(page), []);
+        } else {
+          const heard = await announcementsUpTo(page, 6);
+          assert.deepEqual(heard.slice(-2), [menuPage, firstPage]);
+        }
+      } finally {
+        await context.close();
+      }
+    }
+  });
+  it('holds each line in the accessibility tree once, each page under a heading of its first line', async () => {
     const { context, page } = await visitor();
     try {
-      await type(page, setupKeys(1, 2));
+      await type(page, setupKeys(2, 2));
       await titleIs(page, 'QUILMOR');
-      await utterancesUpTo(page, 7);
-      await type(page, '!');
-      await page.waitForFunction(() => document.querySelector('#page-text').textContent.includes('condition'),
-                                 { timeout: 10000 });
-      assert.deepEqual(await pageText(page), ['?', 'Enter name of condition', 'then press return.']);
-      assert.deepEqual(await page.$$eval('#announcements p', (ps) => ps.length), 0);
+      await announcementsUpTo(page, 5);
+      // Once an announcement is over, its lines are back in the page's text alone.
+      await page.waitForFunction(() => [...document.querySelectorAll('#announcements p')].every((p) => p.textContent === '') &&
+                                   !document.querySelector('#page-text [aria-hidden]'), { timeout: 10000 });
+      const cdp = await page.createCDPSession();
+      const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+      const shown = nodes.filter((node) => !node.ignored);
+      const named = (role) => shown.filter((node) => node.role?.value === role).map((node) => node.name?.value ?? '');
+      const level = (node) => node.properties?.find((p) => p.name === 'level')?.value.value;
+      const headings = shown.filter((node) => node.role?.value === 'heading' && level(node) === 2).map((node) => node.name.value);
+      const pages = [...setupPages, menuPage];
+      assert.deepEqual(headings, pages.map((lines) => lines[0]));
+      const texts = named('StaticText');
+      for (const line of new Set(pages.flat())) {
+        const times = pages.flat().filter((l) => l === line).length;
+        assert.equal(texts.filter((t) => t === line).length, times, `"${line}" in the tree`);
+      }
+      assert.equal(named('application').length, 1);
+      await cdp.detach();
     } finally {
       await context.close();
     }
@@ -301,7 +369,7 @@ describe('screen readers', () => {
       const menuResults = await page.evaluate(() => window.axe.run(document));
       for (const results of [setupResults, menuResults])
         assert.deepEqual(results.violations.map((v) => `${v.id}: ${v.help}`), []);
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'program');
     } finally {
       await context.close();
     }

@@ -21,7 +21,7 @@ bool WindowSurface::TakeSurface() {
   dotRow_ = NearestDots(kCanvasHeight, area_.h);
   const bool native32 = surface->format->BytesPerPixel == 4;
   for (std::size_t i = 0; i < colours_.size(); ++i) {
-    const std::uint32_t rgb = kPalette[i];
+    const std::uint32_t rgb = kPalette[PresentedColour(static_cast<int>(i), display_)];
     colours_[i] = native32 ? SDL_MapRGB(surface->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF) : 0xFF000000u | rgb;
   }
   rowPixels_.assign(native32 ? 0 : static_cast<std::size_t>(area_.w), 0);

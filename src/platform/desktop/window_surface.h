@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display_preferences.h"
 #include "platform/letterbox.h"
 #include "platform/platform.h"
 
 class WindowSurface {
  public:
-  explicit WindowSurface(SDL_Window* window) : window_(window) {}
+  // `display` chooses the colours presented for the canvas's colours.
+  WindowSurface(SDL_Window* window, const DisplayPreferences& display) : window_(window), display_(display) {}
 
   // Shows the canvas: the whole window after a new surface or `Invalidate`, else only the rows
   // of pixels whose dots changed; nothing when nothing changed.
@@ -33,6 +35,7 @@ class WindowSurface {
   int DrawRow(const Canvas& canvas, int y);
 
   SDL_Window* window_;
+  DisplayPreferences display_;
   SDL_Surface* surface_ = nullptr;
   int width_ = 0, height_ = 0;
   ScreenRect area_;              // where the page goes in the window

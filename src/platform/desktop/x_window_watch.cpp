@@ -29,7 +29,7 @@ int OnXError(Display* connection, XErrorEvent* error) {
 }
 
 int OnXConnectionLost(Display*) {
-  std::fflush(nullptr);
+  std::fflush(stdout);  // the program's own stream alone: no lock another thread may hold
   std::_Exit(0);  // Xlib would print a fatal error and end with 1 when this returns
 }
 
@@ -57,6 +57,13 @@ void WatchXWindow(SDL_Window* window) {
   watched = info.info.x11.window;
   SDL_SetEventFilter(FilterEvent, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+unsigned long XWindowId(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
 }
 
 void DestroyWatchedWindow(SDL_Window* window) {

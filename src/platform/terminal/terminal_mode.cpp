@@ -10,8 +10,7 @@ namespace {
 
 // What the signal handlers need, set before they are installed; read there only.
 struct termios gSaved;
-volatile sig_atomic_t gRawFd = -1;       // the terminal put in raw mode, or -1
-volatile sig_atomic_t gEndingSignal = 0;  // the signal that asked the program to end
+volatile sig_atomic_t gRawFd = -1;  // the terminal put in raw mode, or -1
 
 constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
 constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -22,16 +21,11 @@ void RestoreTerminal() {
   if (fd >= 0) tcsetattr(fd, TCSANOW, &gSaved);
 }
 
-// The program is asked to end: the terminal is itself again at once, and the program ends at
-// its next look. A second such signal ends it at once, as the signal would have.
-void OnEndingSignal(int signal) {
+// The program is asked to end: it ends here, the terminal itself again. Every file the
+// programs write is written aside and renamed into place, so none is left half written.
+void OnEndingSignal(int) {
   RestoreTerminal();
-  if (gEndingSignal != 0) {
-    ::signal(signal, SIG_DFL);
-    raise(signal);
-    return;
-  }
-  gEndingSignal = signal;
+  _exit(0);
 }
 
 // A crash: the terminal is restored, then the signal does what it would have done.
@@ -45,20 +39,12 @@ void Catch(int signal, void (*handler)(int), struct sigaction& previous) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a wait in poll or read returns, and the end is seen
   sigaction(signal, &action, &previous);
 }
 
 }  // namespace
 
-int EndingSignalExitCode() {
-  const int signal = gEndingSignal;
-  if (signal == 0) return -1;
-  return signal == SIGINT ? 0 : 128 + signal;  // Ctrl+C ends as the space bar does
-}
-
 TerminalMode::TerminalMode(int fd) {
-  gEndingSignal = 0;
   struct termios raw {};
   const bool terminal = isatty(fd) && tcgetattr(fd, &gSaved) == 0;
   if (terminal) {

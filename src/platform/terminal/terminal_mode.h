@@ -2,14 +2,13 @@
 // out: the end, and the signals that end the program or a crash (restored in the handler).
 #pragma once
 
-// Why the program was asked to end by a signal, as an exit code; none (-1) while no signal came.
-int EndingSignalExitCode();
-
 class TerminalMode {
  public:
-  // Takes the keys of the terminal on `fd` raw, when it is a terminal; catches the signals
-  // that end the program (SIGTERM, SIGHUP, SIGINT) and those of a crash.
+  // Takes the keys of the terminal on `fd` raw, when it is a terminal. While it lives,
+  // SIGTERM, SIGHUP and SIGINT end the process at once with exit code 0, as they do the
+  // window's, and a crash ends it as it would have: both with the terminal's settings back.
   explicit TerminalMode(int fd);
+  // Puts the terminal's settings back, and the signals' handlers as they were.
   ~TerminalMode();
   TerminalMode(const TerminalMode&) = delete;
   TerminalMode& operator=(const TerminalMode&) = delete;

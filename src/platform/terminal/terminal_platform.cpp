@@ -56,16 +56,13 @@ class TerminalPlatform : public BackendPlatform {
 
   void WaitForInput() override;
   void Delay(int milliseconds) override;
-  void Present() override { EndIfAsked(); }
+  void Present() override {}
   void SetTextMode() override;
 
  protected:
-  void PollInput(bool) override { EndIfAsked(); }
   void OnPageStarted() override { record_.PageStarted(); }
 
  private:
-  // Ends the program when a signal asked it to.
-  static void EndIfAsked();
   // Writes what the record has gathered; a closed pipe or a lost terminal ends the program.
   void WriteRecord();
   // Waits up to `timeoutMs` for a byte of input; false when none came. The end of the input
@@ -96,11 +93,6 @@ TerminalPlatform::~TerminalPlatform() {
   }
 }
 
-void TerminalPlatform::EndIfAsked() {
-  const int exitCode = EndingSignalExitCode();
-  if (exitCode >= 0) throw ProgramEnd{exitCode};
-}
-
 void TerminalPlatform::WriteRecord() {
   const std::string text = record_.TakeText();
   std::size_t at = 0;
@@ -109,11 +101,10 @@ void TerminalPlatform::WriteRecord() {
     if (n > 0) {
       at += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
-      EndIfAsked();
+      continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd out{kOutput, POLLOUT, 0};
       poll(&out, 1, kWaitTimeoutMs);
-      EndIfAsked();
     } else if (n < 0 && errno == EPIPE) {
       throw ProgramEnd{kClosedOutputExitCode};
     } else {
@@ -127,17 +118,13 @@ bool TerminalPlatform::ReadByte(int timeoutMs, char& byte) {
   // ends the program at once, even while it waits for a key.
   pollfd fds[] = {{kInput, POLLIN, 0}, {kOutput, 0, 0}};
   const int ready = poll(fds, 2, timeoutMs);
-  EndIfAsked();
   if (ready <= 0) return false;
   if (fds[1].revents & POLLERR) throw ProgramEnd{kClosedOutputExitCode};
   if (fds[1].revents & (POLLHUP | POLLNVAL)) throw ProgramEnd{0};
   if (fds[0].revents == 0) return false;
   const ssize_t n = read(kInput, &byte, 1);  // one byte: what is not read is the next program's
   if (n == 1) return true;
-  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-    EndIfAsked();
-    return false;
-  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
   throw ProgramEnd{0};  // the input ended, or the terminal was lost: as the space bar ends
 }
 
@@ -166,7 +153,6 @@ void TerminalPlatform::Queue(const TerminalKey& key) {
 }
 
 void TerminalPlatform::WaitForInput() {
-  EndIfAsked();
   ShowViews();
   WriteRecord();
   if (!KeysWaiting()) ReadKey(kWaitTimeoutMs);
@@ -178,7 +164,6 @@ void TerminalPlatform::Delay(int milliseconds) {
   const long long deadline = NowMs() + std::max(milliseconds, 0);
   for (long long now = NowMs(); now < deadline; now = NowMs()) {
     poll(nullptr, 0, static_cast<int>(std::min<long long>(deadline - now, kWaitTimeoutMs)));
-    EndIfAsked();
   }
 }
 

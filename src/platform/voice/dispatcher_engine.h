@@ -15,15 +15,16 @@ int DispatcherRate(int wordsPerMinute);
 // Its pitch (-100 to 100) for a pitch of 0 to 99: the default 50 is 0, linear on either side.
 int DispatcherPitch(int pitch);
 
-// True when a server listens at the address the library uses (SPEECHD_ADDRESS, else the
-// socket speech-dispatcher/speechd.sock in $XDG_RUNTIME_DIR): a connection is tried without
-// waiting for it to be answered, and a server that is not running is never started.
+// True when a server takes a connection at once at its address (SPEECHD_ADDRESS, else the
+// socket speech-dispatcher/speechd.sock in $XDG_RUNTIME_DIR; see SsipAddressFrom). Never
+// waits: a network server that does not take the connection at once is not counted, and a
+// server that is not running is never started.
 bool DispatcherListening();
 
 // One connection to the server, opened on the first utterance to a listening server. Every
 // call returns at once: the connection is served by a thread of its own, started then, whose
-// every wait for the server is bounded, so a server that stops answering or goes away never
-// holds the program.
+// every wait for the server is bounded, so a server that stops answering, goes away or
+// answers outside the protocol never holds nor ends the program: it is only no server.
 class DispatcherEngine {
  public:
   // Sets the connection's rate and pitch from the preferences where they differ from the

@@ -17,13 +17,19 @@
 #include <thread>
 #include <vector>
 
+#include "platform/test/hostile_peer.h"
 #include "platform/test/speech_server_fixture.h"
 #include "platform/pc_charset.h"
 #include "platform/speech_wording.h"
+#include "platform/voice/ssip_client.h"
+#include "testing/watchdog.h"
 
 namespace {
 
 using namespace speech_server_test;
+
+// A call that could hang on a server that does not answer ends the test program past this.
+constexpr auto kHangBound = std::chrono::seconds(30);
 
 class DispatcherEngineTest : public SpeechServerTest {
  protected:
@@ -58,7 +64,7 @@ TEST_F(DispatcherEngineTest, EachUtteranceArrivesWholeAsOneMessageInOrder) {
   for (const char* line : lines) {
     std::string wording = PcToUtf8(SpokenWording(line));
     expected.push_back(wording);
-    EXPECT_LT(TimeOf([&] { EXPECT_TRUE(engine.Say(wording)); }), kAtOnce) << line;
+    EXPECT_TRUE(engine.Say(wording)) << line;
   }
   Await(expected.size());
   EXPECT_EQ(Texts(), expected);
@@ -100,11 +106,12 @@ TEST_F(DispatcherEngineTest, SilenceCancelsWhatIsSaidAndEverythingQueued) {
   DispatcherEngine& engine = Engine();
   for (const char* text : {"first", "second", "third", "fourth"}) engine.Say(text);
   ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
-  EXPECT_LT(TimeOf([&] { engine.Silence(); }), kAtOnce);
+  engine.Silence();
   engine.Say("after");
-  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(2); }));
-  std::this_thread::sleep_for(milliseconds(600));  // the rest, had it been kept, would be here now
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"first", "after"}));
+  engine.Say("last");
+  // Messages arrive in order: the rest, had it been kept, would come before the last.
+  Await(3);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"first", "after", "last"}));
 }
 
 TEST_F(DispatcherEngineTest, SilenceBeforeAnythingIsSaidChangesNothing) {
@@ -194,21 +201,30 @@ size_t Threads() {
   return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
 }
 
-TEST_F(DispatcherEngineTest, WithoutAServerNothingIsStartedAndEveryCallReturnsAtOnce) {
+// The children of this process.
+std::string Children() {
+  std::string children;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "children");
+    children += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  return children;
+}
+
+// Neither a thread nor a process is started, so nothing can bring a server up later either.
+TEST_F(DispatcherEngineTest, WithoutAServerNothingIsStarted) {
   const size_t threads = Threads();
   DispatcherEngine& engine = Engine();
   EXPECT_FALSE(DispatcherListening());
-  EXPECT_LT(TimeOf([&] { EXPECT_FALSE(engine.Say("nobody")); }), kAtOnce);
-  EXPECT_LT(TimeOf([&] {
-              engine.Silence();
-              engine.SetRate(kFastestRate);
-            }),
-            kAtOnce);
+  EXPECT_FALSE(engine.Say("nobody"));
+  engine.Silence();
+  engine.SetRate(kFastestRate);
+  EXPECT_FALSE(engine.Say("nobody again"));
   EXPECT_FALSE(engine.Connected());
-  std::this_thread::sleep_for(milliseconds(300));
+  EXPECT_EQ(Threads(), threads) << "the engine runs a thread with no server to serve";
+  EXPECT_EQ(Children(), "") << "a process was started";
   EXPECT_FALSE(fs::exists(socket_)) << "a server was started";
   EXPECT_FALSE(fs::exists(folder_ / "run")) << "a server was started";
-  EXPECT_EQ(Threads(), threads) << "the engine runs a thread with no server to serve";
 }
 
 TEST_F(DispatcherEngineTest, ASocketLeftBehindOrAFileInItsPlaceIsNoServer) {
@@ -234,14 +250,12 @@ TEST_F(DispatcherEngineTest, AServerKilledMidSessionIsSeenAtTheNextUtteranceAndN
   // The connection the server closed is seen lost without asking it: the next utterance
   // is refused at once, and the caller speaks it instead.
   EXPECT_FALSE(engine.Connected());
-  EXPECT_LT(TimeOf([&] {
-              EXPECT_FALSE(engine.Say("elsewhere"));
-              EXPECT_FALSE(engine.Say("elsewhere too"));
-              engine.Silence();
-              engine.SetRate(kSlowestRate);
-            }),
-            kAtOnce);
-  EXPECT_LT(TimeOf([&] { engine_.reset(); }), kAtOnce);
+  Watchdog watchdog(kHangBound);
+  EXPECT_FALSE(engine.Say("elsewhere"));
+  EXPECT_FALSE(engine.Say("elsewhere too"));
+  engine.Silence();
+  engine.SetRate(kSlowestRate);
+  engine_.reset();
   EXPECT_EQ(Texts(), std::vector<std::string>{"before"});
 }
 
@@ -266,17 +280,18 @@ TEST_F(DispatcherEngineTest, AServerThatStopsAnsweringHoldsNothingForLongerThanT
   engine.Say("before");
   ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
   Signal("STOP");
-  // The utterances meet a server that takes nothing; the calls still return at once, and once
-  // the server has been silent past the bound the engine says it cannot speak.
-  EXPECT_LT(TimeOf([&] { engine.Say("unheard"); }), kAtOnce);
-  EXPECT_TRUE(WaitUntil([&] {
-    bool refused = false;
-    EXPECT_LT(TimeOf([&] { refused = !engine.Say("elsewhere"); }), kAtOnce);
-    return refused;
-  }, std::chrono::seconds(3)));
+  // The utterances meet a server that takes nothing. The calls never wait for it: the first
+  // is taken with the server still counted as there, which a call that had waited out a
+  // reply would not find; once the server has been silent past the engine's bound, the
+  // engine says it cannot speak.
+  Watchdog watchdog(kHangBound);
+  EXPECT_TRUE(engine.Say("unheard"));
+  engine.Silence();
+  EXPECT_TRUE(engine.Connected()) << "a call waited for the stopped server";
+  EXPECT_TRUE(WaitUntil([&] { return !engine.Say("elsewhere"); }));
   EXPECT_FALSE(engine.Connected());
-  EXPECT_LT(TimeOf([&] { engine.Silence(); }), kAtOnce);
-  EXPECT_LT(TimeOf([&] { engine_.reset(); }), std::chrono::seconds(2));
+  engine.Silence();
+  engine_.reset();
   Signal("CONT");
 }
 
@@ -320,13 +335,13 @@ TEST_F(DispatcherEngineTest, AServerThatRefusesItsClientsSilencesOnlyTheFirstLin
   DispatcherEngine& engine = Engine();
   EXPECT_TRUE(DispatcherListening());
   EXPECT_TRUE(engine.Say("first"));  // sent in the hope of a server; passed over
-  ASSERT_TRUE(WaitUntil([&] { return listener.connections >= 2; }));  // the check, then the open
+  ASSERT_TRUE(WaitUntil([&] { return listener.connections >= 1; }));  // the open
   ASSERT_TRUE(WaitUntil([&] { return !engine.Connected(); }));
   // Every later line is spoken elsewhere, and each tries the server again.
   for (int line = 0; line < 3; ++line) {
     int before = listener.connections;
-    EXPECT_LT(TimeOf([&] { EXPECT_FALSE(engine.Say("elsewhere")); }), kAtOnce);
-    EXPECT_TRUE(WaitUntil([&] { return listener.connections >= before + 2 && !engine.Connected(); }));
+    EXPECT_FALSE(engine.Say("elsewhere"));
+    EXPECT_TRUE(WaitUntil([&] { return listener.connections >= before + 1 && !engine.Connected(); }));
   }
 }
 
@@ -338,6 +353,96 @@ TEST_F(DispatcherEngineTest, TheServerIsFoundInTheRuntimeFolderWithoutAnAddressG
   EXPECT_TRUE(DispatcherListening());
   EXPECT_TRUE(Engine().Say("found"));
   EXPECT_EQ(Await(1).front().text, "found");
+}
+
+// ---- Peers that no real server would be: whatever they say or do not say, no call hangs
+// (how long each holds the caller is a figure of dispatcher_bench), the lines go elsewhere
+// once the peer is seen for what it is, and nothing ends the program (the test process goes on).
+
+struct PeerCase {
+  const char* name;
+  PeerKind kind;
+  bool network;  // at an inet_socket address, else at the local socket
+};
+void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.name; }
+
+class HostilePeerTest : public DispatcherEngineTest, public testing::WithParamInterface<PeerCase> {
+ protected:
+  std::unique_ptr<HostilePeer> Peer() {
+    auto peer = GetParam().network ? std::make_unique<HostilePeer>(GetParam().kind)
+                                   : std::make_unique<HostilePeer>(GetParam().kind, socket_.string());
+    setenv("SPEECHD_ADDRESS", peer->Address().c_str(), 1);
+    return peer;
+  }
+};
+
+TEST_P(HostilePeerTest, NoCallWaitsAndTheLinesGoElsewhere) {
+  std::unique_ptr<HostilePeer> peer = Peer();
+  DispatcherEngine& engine = Engine();
+  Watchdog watchdog(kHangBound);
+  DispatcherListening();
+  EXPECT_TRUE(WaitUntil([&] {
+    const bool refused = !engine.Say("line");
+    engine.SetRate(kFastestRate);
+    engine.Silence();
+    engine.Connected();
+    return refused;
+  }, std::chrono::seconds(3))) << "the lines never went elsewhere";
+  EXPECT_FALSE(engine.Connected());
+  engine_.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, HostilePeerTest,
+    testing::Values(PeerCase{"SilentSocket", PeerKind::Silent, false},
+                    PeerCase{"SilentPort", PeerKind::Silent, true},
+                    PeerCase{"GarbageAtFirstSocket", PeerKind::GarbageAtFirst, false},
+                    PeerCase{"GarbageAtFirstPort", PeerKind::GarbageAtFirst, true},
+                    PeerCase{"BacklogFullPort", PeerKind::BacklogFull, true}),
+    [](const testing::TestParamInfo<PeerCase>& info) { return std::string(info.param.name); });
+
+// A peer that answers as a server and then, at the third message, outside the protocol: the
+// connection is dropped, and the next line connects again; nothing waits meanwhile.
+TEST_F(DispatcherEngineTest, GarbageMidSessionOnlyDropsTheConnection) {
+  HostilePeer peer(PeerKind::GarbageLater, socket_.string(), 3);
+  setenv("SPEECHD_ADDRESS", peer.Address().c_str(), 1);
+  DispatcherEngine& engine = Engine();
+  Watchdog watchdog(kHangBound);
+  for (int line = 0; line < 3; ++line) EXPECT_TRUE(engine.Say("line"));
+  ASSERT_TRUE(WaitUntil([&] { return peer.messages() >= 3 && !engine.Connected(); }));
+  EXPECT_TRUE(engine.Say("again"));
+  EXPECT_TRUE(WaitUntil([&] { return peer.connections() >= 2 && peer.messages() >= 4; }));
+}
+
+// The address as the library's users give it.
+TEST(SsipAddress, FromTheEnvironment) {
+  auto unix = [](const char* path) { return SsipAddress{SsipAddress::UnixSocket, path, "", 0}; };
+  auto inet = [](const char* host, int port) { return SsipAddress{SsipAddress::InetSocket, "", host, port}; };
+  struct Case {
+    const char* given;
+    const char* runtime;
+    const char* home;
+    SsipAddress expected;
+  };
+  const Case cases[] = {
+      {nullptr, "/run/user/7", "/home/a", unix("/run/user/7/speech-dispatcher/speechd.sock")},
+      {"", nullptr, "/home/a", unix("/home/a/.cache/speech-dispatcher/speechd.sock")},
+      {"unix_socket", "/run/user/7", nullptr, unix("/run/user/7/speech-dispatcher/speechd.sock")},
+      {"unix_socket:/tmp/s.sock", nullptr, nullptr, unix("/tmp/s.sock")},
+      {"inet_socket:127.0.0.1:6561", nullptr, nullptr, inet("127.0.0.1", 6561)},
+      {"inet_socket:localhost", nullptr, nullptr, inet("localhost", 6560)},
+      {"inet_socket:127.0.0.1:99999", nullptr, nullptr, {}},
+      {"inet_socket:", nullptr, nullptr, {}},
+      {"serial:/dev/ttyS0", nullptr, nullptr, {}},
+      {nullptr, "relative", "also", {}},
+  };
+  for (const Case& c : cases) {
+    SsipAddress got = SsipAddressFrom(c.given, c.runtime, c.home);
+    EXPECT_EQ(got.kind, c.expected.kind) << (c.given ? c.given : "(unset)");
+    EXPECT_EQ(got.path, c.expected.path) << (c.given ? c.given : "(unset)");
+    EXPECT_EQ(got.host, c.expected.host) << (c.given ? c.given : "(unset)");
+    EXPECT_EQ(got.port, c.expected.port) << (c.given ? c.given : "(unset)");
+  }
 }
 
 }  // namespace

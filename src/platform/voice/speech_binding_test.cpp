@@ -77,9 +77,11 @@ TEST_F(SpeechBindingTest, WithAServerEveryLineGoesThereAndTheBuiltinDriverNeverS
   EXPECT_TRUE(Speak(".1 bayesian inference  "));
   EXPECT_TRUE(Speak("probability of-point zero5  "));
   EXPECT_TRUE(Speak("."));  // the end of a block is silent
-  EXPECT_EQ(Await(2).size(), 2u);
-  std::this_thread::sleep_for(milliseconds(300));
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"1 bayesian inference", "probability of minus point zero 5"}));
+  EXPECT_TRUE(Speak("last  "));
+  // Messages arrive in order: the end of the block, had it been sent, would come before the last.
+  EXPECT_EQ(Await(3).size(), 3u);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"1 bayesian inference", "probability of minus point zero 5", "last"}));
+  // The built-in driver opens its audio device before the line that starts it returns.
   EXPECT_FALSE(fs::exists(audioFile_)) << "the built-in driver opened an audio device";
 }
 
@@ -122,7 +124,7 @@ TEST_F(SpeechBindingTest, EngineBuiltinNeverReachesTheServer) {
 TEST_F(SpeechBindingTest, EngineDispatcherWithoutAServerIsSilentUntilOneRuns) {
   Bind(SpeechEngine::Dispatcher);
   EXPECT_TRUE(Speak("unheard  "));
-  std::this_thread::sleep_for(milliseconds(300));
+  // The built-in driver opens its audio device before the line that starts it returns.
   EXPECT_FALSE(fs::exists(audioFile_)) << "the built-in driver opened an audio device";
   StartServer();
   EXPECT_TRUE(Speak("heard  "));
@@ -138,9 +140,10 @@ TEST_F(SpeechBindingTest, SilenceAndTheRateReachTheServersConnection) {
   binding_->Silence();
   binding_->SetRate(kFastestRate);
   Speak("faster  ");
-  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(2); }));
-  std::this_thread::sleep_for(milliseconds(600));
-  EXPECT_EQ(Received(), (std::vector<Message>{{0, 0, "first"}, {100, 0, "faster"}}));
+  Speak("last  ");
+  // Messages arrive in order: the rest, had it been kept, would come before the last.
+  Await(3);
+  EXPECT_EQ(Received(), (std::vector<Message>{{0, 0, "first"}, {100, 0, "faster"}, {100, 0, "last"}}));
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "platform/voice/speech_driver.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -22,6 +25,30 @@ constexpr milliseconds kIdleClose{500};    // nothing queued this long: the devi
 constexpr milliseconds kLongestWait{250};  // a wait while sound plays looks again after this
 constexpr size_t kQueueLimit = 1024;       // utterances waiting; more are passed over
 constexpr int kBytesPerSample = 2;         // 16-bit mono
+
+// The sound library's own reports (its "ALSA lib ..." lines on standard error when there is no
+// sound card) are kept off standard error: the driver says once, in its own words, that it has
+// no sound device. The library is the one SDL loads later, so its handler holds there too.
+void IgnoreSoundLibraryReport(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenSoundLibrary() {
+  static const bool quietened = [] {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!library) return false;
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(IgnoreSoundLibraryReport);
+    return setHandler != nullptr;  // the library stays loaded for SDL
+  }();
+  (void)quietened;
+}
+
+// One line on standard error, the first time no sound device can be opened.
+void TellNoSoundDevice() {
+  static std::atomic<bool> told{false};
+  if (told.exchange(true)) return;
+  std::fprintf(stderr, "the built-in voice has no sound device (%s)\n", SDL_GetError());
+}
 
 class BuiltinSynthesizer;
 // The driver now synthesizing; the synthesizer's sample callback has no other way back.
@@ -190,6 +217,7 @@ bool BuiltinSynthesizer::OpenDevice(Lock& lock) {
   lock.unlock();
   SDL_AudioDeviceID device = 0;
   SDL_AudioSpec obtained{};
+  QuietenSoundLibrary();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate_;
@@ -199,7 +227,10 @@ bool BuiltinSynthesizer::OpenDevice(Lock& lock) {
     // SDL converts to whatever the hardware takes.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device) SDL_PauseAudioDevice(device, 0);
-    else SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (!device) {
+    TellNoSoundDevice();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   lock.lock();
   device_ = device;

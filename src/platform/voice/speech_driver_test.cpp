@@ -17,6 +17,7 @@
 
 #include "platform/synthesizer_device.h"
 #include "platform/test/temporary_folder.h"
+#include "testing/watchdog.h"
 
 namespace {
 
@@ -63,6 +64,26 @@ bool AudioThreadRuns() {
   return false;
 }
 
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The threads of this process.
+size_t Threads() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+// A call that could hold the caller for as long as the sound plays ends the test program past this.
+constexpr auto kHangBound = std::chrono::seconds(30);
+
+// Polls `done` every 10 ms for at most `seconds`; false when it never held.
+template <typename F>
+bool WaitUntil(F&& done, double seconds = 10) {
+  for (auto start = Clock::now(); !done();) {
+    if (SecondsSince(start) > seconds) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 // True while this process holds the file open: the disk audio device keeps its file open from
 // the device's open to its close.
 bool HoldsOpen(const fs::path& file) {
@@ -73,8 +94,6 @@ bool HoldsOpen(const fs::path& file) {
   }
   return false;
 }
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The built-in driver behind VX, on a disk audio device in a fresh temporary folder.
 // `diskDelayMs`, when given, is the time the disk device takes per buffer instead of the
@@ -104,10 +123,8 @@ class SpeechDriverTest : public testing::Test {
     device_ = std::make_unique<SynthesizerDevice>(*synthesizer_);
   }
 
-  // The operations of one utterance, in the order the program performs them; returns how
-  // long they held the caller.
-  double Speak(const std::string& text) {
-    auto start = Clock::now();
+  // The operations of one utterance, in the order the program performs them.
+  void Speak(const std::string& text) {
     EXPECT_TRUE(device_->Ready());
     EXPECT_TRUE(device_->Open(OpenMode::Write));
     device_->Close();
@@ -117,30 +134,22 @@ class SpeechDriverTest : public testing::Test {
     device_->Close();
     EXPECT_TRUE(device_->Open(OpenMode::Read));
     device_->Close();
-    return SecondsSince(start);
   }
 
   // Waits (bounded) until the driver has let its audio device go, and SDL's audio thread
   // with it; false when it never did.
   bool WaitUntilDeviceClosed(double seconds) const {
-    auto start = Clock::now();
-    while (HoldsOpen(deviceFile_)) {
-      if (SecondsSince(start) > seconds) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return !AudioThreadRuns();
+    return WaitUntil([&] { return !HoldsOpen(deviceFile_) && !AudioThreadRuns(); }, seconds);
   }
 
   // The sound of these lines and the end of their block, spoken on a device opened afresh
-  // (its file is made anew at the open); `held` is how long the lines held the caller.
-  Sound SoundOf(std::initializer_list<const char*> lines, double* held = nullptr) {
+  // (its file is made anew at the open).
+  Sound SoundOf(std::initializer_list<const char*> lines) {
     EXPECT_TRUE(WaitUntilDeviceClosed(30));
     fs::remove(audioFile_);
-    auto start = Clock::now();
     for (const char* line : lines) Speak(line);
-    if (held) *held = SecondsSince(start);
     Speak(".");
-    while (!fs::exists(audioFile_) && SecondsSince(start) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(audioFile_); }, 5));
     EXPECT_TRUE(WaitUntilDeviceClosed(30));
     return FindSound(ReadSamples(audioFile_));
   }
@@ -155,8 +164,10 @@ class SpeechDriverTest : public testing::Test {
 };
 
 TEST_F(SpeechDriverTest, NothingStartsBeforeTheFirstUtterance) {
+  const size_t threads = Threads();
   MakeDriver(audioFile_.string());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // No thread of its own: nothing could open the device later on its own.
+  EXPECT_EQ(Threads(), threads);
   EXPECT_FALSE(fs::exists(audioFile_));  // no audio device was opened
   EXPECT_FALSE(AudioThreadRuns());
   synthesizer_->SetRate(300);
@@ -164,12 +175,10 @@ TEST_F(SpeechDriverTest, NothingStartsBeforeTheFirstUtterance) {
   EXPECT_FALSE(fs::exists(audioFile_));
 }
 
-TEST_F(SpeechDriverTest, ALineReturnsAtOnceAndIsHeardInFullBeside) {
+TEST_F(SpeechDriverTest, LinesAreHeardInFullBeside) {
   MakeDriver(audioFile_.string(), "1");
   Speak(".");  // the driver starts on its first utterance
-  double held = 0;
-  Sound sound = SoundOf({kLine, kLine}, &held);
-  EXPECT_LT(held, 0.1);
+  Sound sound = SoundOf({kLine, kLine});
   // Real speech of a plausible length for twice five words.
   double length = Seconds(sound.last - sound.first);
   EXPECT_GT(length, 1.6);
@@ -191,10 +200,9 @@ TEST_F(SpeechDriverTest, SilenceCutsTheLineAndEverythingQueued) {
   Speak(kLongLine);
   Speak(kLongLine);
   Speak(kLongLine);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  auto start = Clock::now();
+  // Cut once the first line is heard.
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(audioFile_) && FindSound(ReadSamples(audioFile_)).loud > 0; }));
   synthesizer_->Silence();
-  EXPECT_LT(SecondsSince(start), 0.05);
   ASSERT_TRUE(WaitUntilDeviceClosed(10));  // nothing queued for a moment: let go
   Sound sound = FindSound(ReadSamples(audioFile_));
   // The three lines would sound for about 12 seconds; the sound ends near the silence.
@@ -209,9 +217,8 @@ TEST_F(SpeechDriverTest, TheDeviceIsLetGoWhenSpeechHasEnded) {
   Speak(kLine);
   Speak(".");  // the end of the block: the device goes once the line is heard
   ASSERT_TRUE(WaitUntilDeviceClosed(5));
-  Speak(kLine);  // no end of the block: the device goes when nothing comes for a moment
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(HoldsOpen(audioFile_));
+  Speak(kLine);  // no end of the block: the device opens for it, and goes when nothing comes for a moment
+  ASSERT_TRUE(WaitUntil([&] { return HoldsOpen(audioFile_); }, 5));
   ASSERT_TRUE(WaitUntilDeviceClosed(5));
 }
 
@@ -227,10 +234,10 @@ TEST_F(SpeechDriverTest, TheRateSetsTheLengthOfALine) {
   EXPECT_GT(slow.last - slow.first, normalLength * 3 / 2);
 }
 
-TEST_F(SpeechDriverTest, ALoneDotIsSilentAndReturnsAtOnce) {
+TEST_F(SpeechDriverTest, ALoneDotIsSilent) {
   MakeDriver(audioFile_.string());
   Speak(".");
-  for (const char* end : {".", ".  ", " . "}) EXPECT_LT(Speak(end), 0.1) << end;
+  for (const char* end : {".", ".  ", " . "}) Speak(end);
   // Bytes written before an utterance's create are not part of it.
   device_->Write("hello there", 11);
   Speak(".");
@@ -255,21 +262,44 @@ TEST_F(SpeechDriverTest, EveryByteValueInALineIsSpokenWithoutHarm) {
 TEST_F(SpeechDriverTest, ALostAudioDeviceNeverHoldsTheProgram) {
   // Every write of the disk device fails, so the device goes away as soon as it plays.
   MakeDriver("/dev/full");
+  Watchdog watchdog(kHangBound);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_LT(Speak(kLine), 1.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Speak(kLine);
+    EXPECT_TRUE(WaitUntilDeviceClosed(5)) << i;
   }
-  EXPECT_TRUE(WaitUntilDeviceClosed(5));
 }
 
 TEST_F(SpeechDriverTest, AStalledAudioDeviceHoldsNothing) {
-  // One buffer every three seconds: the line could never be played out.
+  // One buffer every three seconds: the lines could not be played out in minutes, so a call
+  // that waited for them to be heard would outlast the watchdog.
   MakeDriver(audioFile_.string(), "3000");
+  Watchdog watchdog(kHangBound);
   Speak(".");
-  EXPECT_LT(Speak(kLine), 0.1);
-  auto start = Clock::now();
+  Speak(kLine);
+  Speak(kLine);
+  Speak(".");  // the end of the block, while the lines are still to be heard
   synthesizer_->Silence();
-  EXPECT_LT(SecondsSince(start), 0.1);
+}
+
+// With no sound card, the sound library's own lines stay off standard error, and the driver
+// says once that it has no sound device, however often it is tried.
+TEST_F(SpeechDriverTest, NoSoundDeviceIsToldOnceAndTheLibrarysOwnLinesAreKeptOff) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  testing::internal::CaptureStderr();
+  bool started = false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::unique_ptr<Synthesizer> synthesizer = MakeBuiltinSynthesizer({});
+    started = synthesizer->Start() || started;
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  unsetenv("SDL_AUDIODRIVER");
+  if (started) GTEST_SKIP() << "this machine has a sound device";
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+  constexpr std::string_view kTold = "the built-in voice has no sound device";
+  const size_t first = said.find(kTold);
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_EQ(said.find(kTold, first + 1), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace

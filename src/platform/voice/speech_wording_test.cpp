@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -442,6 +443,33 @@ TEST_F(HeardWording, WholeNumbersOfFourDigitsOrMoreAreNeverHeardAsYears) {
         << "'" << form.screen << "' is heard '" << PcToUtf8(SpokenWording(form.received)) << "'";
   }
   EXPECT_GE(seen, 6);
+}
+
+TEST(TypedCharacterWording, SaysEachCharacterAsAScreenReaderEchoesIt) {
+  const std::pair<std::uint8_t, const char*> cases[] = {
+      {'0', "0"},       {'7', "7"},      {'.', "point"}, {'-', "minus"},  {' ', "space"}, {'+', "plus"},
+      {'a', "A"},       {'Z', "Z"},      {'e', "E"},     {',', "comma"},  {'"', "quote"}, {'%', "percent"},
+      {0x82, "\u00e9"}, {0xFF, "space"}, {'\r', ""},     {'\b', ""},      {0x7F, ""},
+  };
+  for (const auto& [code, wording] : cases) EXPECT_EQ(TypedCharacterWording(code), wording) << int(code);
+  for (int code = 32; code < 256; ++code) {
+    if (code == 127) continue;
+    EXPECT_FALSE(TypedCharacterWording(code).empty()) << code;
+  }
+}
+
+// Each character typed at a number prompt, as the synthesizer says its echo: a digit as the
+// digit, "." and "-" by their names, a letter by its name.
+TEST_F(HeardWording, TypedCharactersAreHeardByTheirNames) {
+  const std::pair<char, const char*> heard[] = {
+      {'3', "three"}, {'0', "zero"}, {'.', "point"}, {'-', "minus"}, {' ', "space"}, {'e', "e"}, {'a', "a"},
+  };
+  for (const auto& [c, name] : heard) {
+    EXPECT_EQ(Joined(PhonemeWords(TypedCharacterWording(static_cast<std::uint8_t>(c)))), Joined(PhonemeWords(name)))
+        << c;
+  }
+  // A letter by its name, never as a word: "a" alone is the letter, not the article.
+  EXPECT_EQ(Joined(PhonemeWords(TypedCharacterWording('a'))), Joined(PhonemeWords("A")));
 }
 
 }  // namespace

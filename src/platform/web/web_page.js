@@ -1,4 +1,4 @@
-// The page around the program (run before it starts): the canvas, the keyboard, the
+// The page around the program (run before it starts): the canvas, waiting for keys, the
 // browser's speech synthesis, the page's text for screen readers and window.quilmor.
 Module.quilmorPage = (function () {
   'use strict';
@@ -12,14 +12,15 @@ Module.quilmorPage = (function () {
   const context = canvas.getContext('2d', { alpha: false });
   context.imageSmoothingEnabled = false;
   const image = context.createImageData(640, 350);
-  const pageText = document.getElementById('page-text');
-  const liveRegion = document.getElementById('announcements');
+  const shown = new Uint8Array(kCanvasBytes); // the canvas last presented, as the program drew it
+  const program = document.getElementById('program');
   const ending = document.getElementById('ended');
 
   const quilmor = (window.quilmor = window.quilmor || {});
   quilmor.vx = []; // every utterance as it reaches VX, decoded, without its CR LF
   quilmor.vxAt = []; // when each was sent, in milliseconds from the page's start (performance.now)
   quilmor.silences = 0; // how often speech was silenced
+  quilmor.waitingForKey = false; // true while the program waits for a key, with none queued
 
   // --- the listener's preferences, kept in the browser's storage ----------------------------
   // The program reads and updates its speech preferences file (rate, pitch); its text is kept
@@ -95,6 +96,26 @@ Module.quilmorPage = (function () {
     ++quilmor.silences;
     if (synthesis) synthesis.cancel();
   }
+  // Whether the browser has a voice to speak with. Its voices may arrive a moment after the
+  // page loads ('voiceschanged'); until then, or until kVoiceWait has passed, it is not known.
+  const kVoiceWait = 500; // milliseconds
+  const hasVoice = () => synthesis !== null && synthesis.getVoices().length > 0;
+  let voiceKnown = !synthesis || hasVoice();
+  const onVoiceKnown = [];
+  function knowVoice() {
+    if (voiceKnown) return;
+    voiceKnown = true;
+    for (const run of onVoiceKnown.splice(0)) run();
+  }
+  if (!voiceKnown) {
+    synthesis.addEventListener('voiceschanged', knowVoice);
+    setTimeout(knowVoice, kVoiceWait);
+  }
+  // Runs `run` once it is known whether the browser has a voice: at once, or in turn later.
+  function whenVoiceKnown(run) {
+    if (voiceKnown) run();
+    else onVoiceKnown.push(run);
+  }
 
   // --- waiting for keys -----------------------------------------------------------------------
   let waiting = null;
@@ -102,56 +123,132 @@ Module.quilmorPage = (function () {
     if (waiting) {
       const resolve = waiting;
       waiting = null;
+      quilmor.waitingForKey = false;
       resolve();
     }
   }
 
-  const kShift = 1, kCtrl = 2, kLeftAlt = 4, kAltGr = 8, kMeta = 16, kNumLock = 32;
-  function modifiers(event) {
-    const altGr = event.getModifierState && event.getModifierState('AltGraph');
-    let bits = 0;
-    if (event.shiftKey) bits |= kShift;
-    if (altGr) bits |= kAltGr;
-    else {
-      if (event.ctrlKey) bits |= kCtrl;
-      if (event.altKey) bits |= kLeftAlt;
-    }
-    if (event.metaKey) bits |= kMeta;
-    if (event.getModifierState && event.getModifierState('NumLock')) bits |= kNumLock;
-    return bits;
+  canvas.addEventListener('pointerdown', () => program.focus());
+  program.focus();
+
+  // --- the page's text for screen readers -----------------------------------------------------
+  // Each page shown is a section of #page-text: a heading of its first line, then its other
+  // lines; the last kPagesKept pages are kept for review. A page the program does not speak
+  // with the browser's voice is announced: its new lines go, as one text in the order they
+  // stand, to a node of the live region #announcements (screen readers announce the several
+  // nodes of one change in no fixed order; the lines are joined by spaces, as a synthesizer
+  // reads a line break, because a Speech Dispatcher module may garble one), and are kept out of the accessibility tree in
+  // #page-text while the announcement holds them, so that each line is there once. The answer
+  // being typed (the console's echo) is not among them: it is in the answer field, and the
+  // visitor's screen reader says what is typed. At a prompt the answer field's name says the
+  // page's lines as it takes the focus, so they are not announced as well.
+  const kPagesKept = 20;
+  const kAnnouncementHold = 1000; // milliseconds: time enough for the browser to pass it on
+  const pageText = document.getElementById('page-text');
+  const announcers = Array.from(document.querySelectorAll('#announcements p'));
+  let shownPage = null; // the section of the page being shown
+  let nextAnnouncer = 0; // announcements alternate between two nodes, so that each is a change
+  let held = []; // the elements whose lines an announcement holds
+  let releaseTimer = 0;
+  quilmor.announcements = []; // every announcement's lines, for the tests
+
+  const lineElement = (tag, text) => Object.assign(document.createElement(tag), { textContent: text });
+  // The line elements under `element`, in order.
+  const linesOf = (element) => Array.from(element.matches('h2, p') ? [element] : element.querySelectorAll('h2, p'));
+
+  // Ends the announcement: its node is emptied and its lines come back in #page-text.
+  function release() {
+    clearTimeout(releaseTimer);
+    for (const announcer of announcers) announcer.textContent = '';
+    for (const element of held) element.removeAttribute('aria-hidden');
+    held = [];
   }
-  window.addEventListener('keydown', (event) => {
-    if (event.isComposing || !Module.calledRun) return;
-    const used = Module.ccall('quil_key_down', 'number', ['string', 'string', 'number', 'number'],
-                              [event.key, event.code, modifiers(event), event.repeat ? 1 : 0]);
-    if (used) event.preventDefault();
-  });
-  window.addEventListener('keyup', (event) => {
-    if (Module.calledRun && (event.code === 'ControlLeft' || event.code === 'ControlRight'))
-      Module.ccall('quil_ctrl_up', null, [], []);
-  });
-  document.addEventListener('pointerdown', () => canvas.focus());
-  canvas.focus();
+  // Announces the lines of these elements (new in #page-text) as one text.
+  function announce(elements) {
+    release();
+    const lines = elements.flatMap(linesOf).map((e) => e.textContent);
+    for (const element of elements) element.setAttribute('aria-hidden', 'true');
+    held = elements;
+    announcers[nextAnnouncer].textContent = lines.join(' ');
+    nextAnnouncer = 1 - nextAnnouncer;
+    quilmor.announcements.push(lines);
+    releaseTimer = setTimeout(release, kAnnouncementHold);
+  }
+
+  // A new section for a page's lines, its first line the heading.
+  function pageSection(lines) {
+    const section = document.createElement('section');
+    lines.forEach((line, i) => section.append(lineElement(i === 0 ? 'h2' : 'p', line)));
+    return section;
+  }
+  // Brings the shown page's section to these lines: lines gone from the page leave it, and the
+  // new ones are added together at its end. Returns the group added, or null.
+  function updateSection(section, lines) {
+    const left = lines.slice();
+    for (const element of linesOf(section)) {
+      const at = left.indexOf(element.textContent);
+      if (at >= 0) left.splice(at, 1);
+      else element.remove();
+    }
+    for (const group of section.querySelectorAll('div')) if (!group.firstChild) group.remove();
+    if (left.length === 0) return null;
+    const heading = linesOf(section).length === 0;
+    const group = document.createElement('div');
+    left.forEach((line, i) => group.append(lineElement(heading && i === 0 ? 'h2' : 'p', line)));
+    section.append(group);
+    return group;
+  }
+  // Shows the page's lines; `spoken`: the program spoke this page through VX; `quiet`: the
+  // page is said otherwise.
+  function showText(lines, newPage, spoken, quiet) {
+    whenVoiceKnown(() => {
+      let added = null;
+      if (newPage || !shownPage) {
+        shownPage = added = lines.length > 0 ? pageSection(lines) : null;
+        if (shownPage) pageText.append(shownPage);
+        while (pageText.children.length > kPagesKept) pageText.firstElementChild.remove();
+      } else {
+        added = updateSection(shownPage, lines);
+      }
+      if (added && !quiet && !(spoken && hasVoice())) announce([added]);
+    });
+  }
+  // Takes the page's text away when the program ends.
+  function clearText() {
+    whenVoiceKnown(() => {
+      release();
+      pageText.replaceChildren();
+      shownPage = null;
+    });
+  }
+  // The lines of the page being shown, but the answer being typed.
+  quilmor.pageLines = () => (shownPage ? linesOf(shownPage).map((e) => e.textContent) : []);
+
 
   return {
     present(pointer) {
-      image.data.set(HEAPU8.subarray(pointer, pointer + kCanvasBytes));
+      shown.set(HEAPU8.subarray(pointer, pointer + kCanvasBytes));
+      this.presentAgain();
+    },
+    // The last canvas presented again, in the colours the browser now asks for.
+    presentAgain() {
+      image.data.set(shown);
+      Module.quilmorControls.presentedColours(image.data);
       context.putImageData(image, 0, 0);
     },
     setTitle(title) {
       document.title = title;
-      canvas.setAttribute('aria-label', title);
+      program.setAttribute('aria-label', title);
       ending.hidden = true;
-      canvas.hidden = false;
-      canvas.focus();
+      program.hidden = false;
+      program.focus();
     },
-    // The page's lines for review, and those to announce (one per line of text).
-    showText(lines, announced, newPage) {
-      const paragraphs = lines.split('\n').filter((l) => l !== '');
-      pageText.replaceChildren(...paragraphs.map((l) => Object.assign(document.createElement('p'), { textContent: l })));
-      if (newPage) liveRegion.replaceChildren();
-      for (const line of announced.split('\n').filter((l) => l !== ''))
-        liveRegion.append(Object.assign(document.createElement('p'), { textContent: line }));
+    // The page's lines in `all`, and in `lines` but the typed echo; each a line of text.
+    // `quiet`: the page is said otherwise (the answer field's name says a prompt's lines).
+    showText(all, lines, newPage, spoken, quiet) {
+      const split = (text) => text.split('\n').filter((l) => l !== '');
+      Module.quilmorControls.pageShown(split(all));
+      showText(split(lines), newPage, spoken, quiet);
     },
     utterance(received) {
       quilmor.vx.push(received);
@@ -177,14 +274,15 @@ Module.quilmorPage = (function () {
     nextKey() {
       return new Promise((resolve) => {
         waiting = resolve;
+        quilmor.waitingForKey = true;
       });
     },
     wake,
     showEnd() {
       silence();
-      canvas.hidden = true;
+      program.hidden = true;
       ending.hidden = false;
-      pageText.replaceChildren();
+      clearText();
       quilmor.ended = true;
     },
   };

@@ -19,8 +19,8 @@
 // The page's side of each service is in web_page.js, reached through Module.quilmorPage.
 EM_JS(void, JsPresent, (const std::uint8_t* rgba), { Module.quilmorPage.present(rgba); });
 EM_JS(void, JsSetTitle, (const char* title), { Module.quilmorPage.setTitle(UTF8ToString(title)); });
-EM_JS(void, JsShowText, (const char* lines, const char* announced, int newPage), {
-  Module.quilmorPage.showText(UTF8ToString(lines), UTF8ToString(announced), newPage != 0);
+EM_JS(void, JsShowText, (const char* all, const char* lines, int newPage, int spoken, int quiet), {
+  Module.quilmorPage.showText(UTF8ToString(all), UTF8ToString(lines), newPage != 0, spoken != 0, quiet != 0);
 });
 EM_JS(void, JsUtterance, (const char* received), { Module.quilmorPage.utterance(UTF8ToString(received)); });
 EM_JS(void, JsSay, (const char* text), { Module.quilmorPage.say(UTF8ToString(text)); });
@@ -33,6 +33,11 @@ EM_JS(void, JsToggleFullScreen, (), { Module.quilmorPage.toggleFullScreen(); });
 EM_JS(void, JsKeyTaken, (), { Module.quilmorPage.wake(); });
 EM_JS(int, JsSetupAsked, (), { return new URLSearchParams(location.search).has('setup') ? 1 : 0; });
 EM_JS(void, JsShowProgramEnd, (), { Module.quilmorPage.showEnd(); });
+EM_JS(void, JsAnswerStarted, (int number, const char* label), {
+  Module.quilmorControls.answerStarted(number != 0, UTF8ToString(label));
+});
+EM_JS(void, JsAnswerChanged, (const char* answer), { Module.quilmorControls.answerChanged(UTF8ToString(answer)); });
+EM_JS(void, JsAnswerEnded, (), { Module.quilmorControls.answerEnded(); });
 EM_ASYNC_JS(void, JsWaitForKey, (), { await Module.quilmorPage.nextKey(); });
 EM_ASYNC_JS(void, JsSleep, (int milliseconds), { await new Promise(resolve => setTimeout(resolve, milliseconds)); });
 EM_ASYNC_JS(int, JsLoadFolder, (const char* folder), {
@@ -146,13 +151,51 @@ BackendSpeech WebSpeech() {
   BackendSpeech speech;
   speech.preferencesPath = kPreferencesPath;
   speech.rate = preferences.rate;
+  speech.echo = preferences.echo;
   speech.synthesizer = std::make_unique<WebSynthesizer>(preferences);
   return speech;
 }
 
+// The page's answer field: shown while a prompt reads an answer, named by the prompt's lines,
+// a number pad's keyboard at number prompts and a text keyboard at the others.
+class AnswerField final : public PageView {
+ public:
+  explicit AnswerField(const Canvas& canvas) : canvas_(canvas) {}
+  void Expect(AnswerKind kind) { kind_ = kind; }
+  // Whether the field is shown, named by the page's lines.
+  bool answering() const { return answering_; }
+  void PageShown(const std::vector<PageLine>&) override {}
+  void AnswerChanged(std::string_view answer) override {
+    if (!answering_) {
+      answering_ = true;
+      JsAnswerStarted(kind_ == AnswerKind::Number, PromptText().c_str());
+    }
+    JsAnswerChanged(PcToUtf8(answer).c_str());
+  }
+  void AnswerEnded() override {
+    answering_ = false;
+    kind_ = AnswerKind::Text;
+    JsAnswerEnded();
+  }
+
+ private:
+  // The prompt's lines as one text: the page's lines but the typed echo.
+  std::string PromptText() const {
+    std::string text;
+    for (const PageLine& line : ReadPageLines(canvas_))
+      if (!line.console) text += (text.empty() ? "" : " ") + PcToUtf8(line.text);
+    return text;
+  }
+
+  const Canvas& canvas_;
+  AnswerKind kind_ = AnswerKind::Text;
+  bool answering_ = false;
+};
+
 class WebPlatform : public BackendPlatform {
  public:
-  explicit WebPlatform(const char* title) : BackendPlatform(kWebFolder, WebSpeech()) {
+  explicit WebPlatform(const char* title) : BackendPlatform(kWebFolder, WebSpeech()), answerField_(canvas) {
+    AddView(answerField_);
     listener().WatchUtterances(RecordUtterance);
     JsSetTitle(title);
     keyboardOwner = this;
@@ -175,6 +218,12 @@ class WebPlatform : public BackendPlatform {
   // browser's own action for it is suppressed.
   bool KeyDown(std::string_view key, std::string_view code, int pageModifiers, bool repeat);
   void CtrlUp() { ReleaseCtrl(); }
+  // Characters typed on the page (the answer field, a soft keyboard, the keypad), UTF-8.
+  void Type(std::string_view text) {
+    listener().KeyDown(ListenerKey::Other);
+    TypeText(text);
+  }
+  void AnswerAwaited(AnswerKind kind) override { answerField_.Expect(kind); }
 
  protected:
   void OnPageStarted() override { pageStarted_ = true; }
@@ -183,13 +232,13 @@ class WebPlatform : public BackendPlatform {
  private:
   void ShowPage();
 
+  AnswerField answerField_;
   bool shownOnce_ = false;
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the canvas last presented
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight * 4> rgba_{};
   bool readOnce_ = false;
   bool pageStarted_ = false;  // a page began since the canvas was last read as text
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> read_{};  // the canvas last read as text
-  std::vector<PageLine> lines_;
 };
 
 void WebPlatform::Present() {
@@ -206,25 +255,20 @@ void WebPlatform::Present() {
   shownOnce_ = true;
 }
 
-// Presents the canvas and puts its lines in the document; lines new since the last look
-// (all of them on a new page) are announced, unless the program speaks itself. The typed
-// echo is left to the visitor's screen reader, which says what is typed.
+// Presents the canvas and gives the page its lines, read off the canvas when it changed: the
+// page announces them unless the program speaks the page itself with the browser's voice, or
+// the answer field, named by them, has the focus. The typed echo is the answer field's.
 void WebPlatform::ShowPage() {
   Present();
   if (readOnce_ && !pageStarted_ && read_ == canvas.dots) return;
   const bool newPage = !readOnce_ || pageStarted_;
-  std::vector<PageLine> lines = ReadPageLines(canvas);
-  std::string all, announced;
-  for (const PageLine& line : lines) {
-    const std::string text = PcToUtf8(line.text);
-    all += text + '\n';
-    const bool seen = !newPage && std::find(lines_.begin(), lines_.end(), line) != lines_.end();
-    if (!line.console && !seen) announced += text + '\n';
+  std::string all, lines;
+  for (const PageLine& line : ReadPageLines(canvas)) {
+    const std::string text = PcToUtf8(line.text) + '\n';
+    all += text;
+    if (!line.console) lines += text;
   }
-  // A page that speaks itself is not announced as well, so nothing is said twice.
-  if (!listener().page().empty()) announced.clear();
-  JsShowText(all.c_str(), announced.c_str(), newPage);
-  lines_ = std::move(lines);
+  JsShowText(all.c_str(), lines.c_str(), newPage, !listener().page().empty(), answerField_.answering());
   read_ = canvas.dots;
   readOnce_ = true;
   pageStarted_ = false;
@@ -257,6 +301,10 @@ bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageM
 
 extern "C" EMSCRIPTEN_KEEPALIVE int quil_key_down(const char* key, const char* code, int modifiers, int repeat) {
   return keyboardOwner && keyboardOwner->KeyDown(key, code, modifiers, repeat != 0) ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quil_type_text(const char* text) {
+  if (keyboardOwner) keyboardOwner->Type(text);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void quil_ctrl_up() {

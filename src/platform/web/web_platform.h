@@ -21,6 +21,6 @@ bool SetupAsked();
 // The page shows that the program has ended.
 void ShowProgramEnd();
 
-// Takes the page's canvas and keyboard for the program titled `title`. The page's live region
-// announces the lines of a page that does not speak itself.
+// Takes the page's canvas and keyboard for the program titled `title`. The page announces the
+// lines of a page that the program does not speak with the browser's voice.
 std::unique_ptr<Platform> MakeWebPlatform(const char* title);

@@ -1,0 +1,280 @@
+// The controls around the program's page (run before it starts): which keys are the
+// browser's and which the program's, the on-screen keypad and its "Keys" switch, the answer
+// field at prompts, the layout that leaves them room beside or below the page, the "Copy
+// page" button, the colours for more contrast, the message shown when the program cannot
+// load, and the service worker that keeps the site for visits without network.
+Module.quilmorControls = (function () {
+  'use strict';
+  const kKeypadPreference = 'quilmor.keypad'; // "shown" or "hidden", as the visitor last chose
+  const kAspect = 4 / 3; // the 640 by 350 page filled a 4:3 screen
+
+  const quilmor = (window.quilmor = window.quilmor || {});
+  const $ = (id) => document.getElementById(id);
+  const stage = $('stage');
+  const canvas = $('screen');
+  const controls = $('controls');
+  const keypad = $('keypad');
+  const keysSwitch = $('keys-switch');
+  const answerField = $('answer');
+  const copyButton = $('copy-page');
+  const copyStatus = $('copy-status');
+
+  // --- sending keys to the program --------------------------------------------------------
+  const kShift = 1, kCtrl = 2, kLeftAlt = 4, kAltGr = 8, kMeta = 16, kNumLock = 32;
+  function modifiers(event) {
+    const altGr = event.getModifierState && event.getModifierState('AltGraph');
+    let bits = 0;
+    if (event.shiftKey) bits |= kShift;
+    if (altGr) bits |= kAltGr;
+    else {
+      if (event.ctrlKey) bits |= kCtrl;
+      if (event.altKey) bits |= kLeftAlt;
+    }
+    if (event.metaKey) bits |= kMeta;
+    if (event.getModifierState && event.getModifierState('NumLock')) bits |= kNumLock;
+    return bits;
+  }
+  // Calls made while the program waits return a Promise under Asyncify: what they return is
+  // never looked at.
+  function pressKey(key, code, bits = 0, repeat = false) {
+    if (!Module.calledRun) return;
+    Module.ccall('quil_key_down', null, ['string', 'string', 'number', 'number'], [key, code, bits, repeat ? 1 : 0]);
+  }
+  function typeText(text) {
+    if (!Module.calledRun || text === '') return;
+    Module.ccall('quil_type_text', null, ['string'], [text]);
+  }
+  const pressReturn = () => pressKey('Enter', 'Enter');
+  const pressBackspace = () => pressKey('Backspace', 'Backspace');
+
+  // --- whose key it is ----------------------------------------------------------------------
+  // Decided here and at once from the event alone. The browser keeps Tab (the focus moves on),
+  // F5, F11, F12 and its Ctrl, Alt and Meta shortcuts; the program's own combinations are Ctrl
+  // alone, Ctrl+Left, Ctrl+Up, Ctrl+Down (the listener's) and Alt+Enter (full screen).
+  const kBrowserCodes = new Set(['Tab', 'F5', 'F11', 'F12']);
+  const kListenerCodes = new Set(['ControlLeft', 'ControlRight', 'ArrowLeft', 'ArrowUp', 'ArrowDown']);
+  const kModifierKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'OS']);
+  function isBrowserKey(event) {
+    if (event.key === 'Tab' || kBrowserCodes.has(event.code)) return true;
+    if (event.metaKey) return true;
+    if (event.getModifierState && event.getModifierState('AltGraph')) return false; // a character
+    if (event.ctrlKey && event.altKey) return true;
+    if (event.ctrlKey) return !kListenerCodes.has(event.code) && event.key !== 'Control';
+    if (event.altKey) return !(event.key === 'Enter' || event.key === 'Alt');
+    return false;
+  }
+  // Keys the answer field types itself: its `input` event sends what they change.
+  const typesIntoField = (event) =>
+    event.key.length === 1 || ['Backspace', 'Delete', 'Unidentified', 'Process'].includes(event.key);
+  quilmor.isBrowserKey = isBrowserKey;
+
+  function onKeyDown(event) {
+    if (event.isComposing || !Module.calledRun || isBrowserKey(event)) return;
+    const onButton = event.target instanceof HTMLButtonElement;
+    if (onButton && (event.key === 'Enter' || event.key === ' ')) return; // the button's own click
+    if (event.target === answerField && !event.ctrlKey && typesIntoField(event)) return;
+    if (!kModifierKeys.has(event.key)) event.preventDefault();
+    pressKey(event.key, event.code, modifiers(event), event.repeat);
+  }
+  window.addEventListener('keydown', onKeyDown);
+  window.addEventListener('keyup', (event) => {
+    if (Module.calledRun && (event.code === 'ControlLeft' || event.code === 'ControlRight'))
+      Module.ccall('quil_ctrl_up', null, [], []);
+  });
+
+  // --- the answer field -------------------------------------------------------------------
+  // At a prompt the answer is typed into a real text field, named by the prompt's lines. Each
+  // change of its text, from a keyboard, a soft keyboard (`input` with no keydown) or the
+  // keypad, reaches the program as the keys that make it: Backspaces, then the new characters.
+  let sent = ''; // the answer as the program has been sent it
+  function sendFieldChange() {
+    const now = answerField.value;
+    let same = 0;
+    while (same < sent.length && same < now.length && sent[same] === now[same]) ++same;
+    for (let i = same; i < sent.length; ++i) pressBackspace();
+    typeText(now.slice(same));
+    sent = now;
+  }
+  answerField.addEventListener('input', sendFieldChange);
+  answerField.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && !event.altKey && !event.isComposing) {
+      event.preventDefault();
+      event.stopPropagation();
+      pressReturn();
+    }
+  });
+  // Types into the field as if at its end (the keypad's characters and its Backspace).
+  function typeIntoField(text) {
+    answerField.value = text === '\b' ? answerField.value.slice(0, -1) : answerField.value + text;
+    sendFieldChange();
+  }
+  const answering = () => !answerField.hidden;
+  function answerStarted(number, label) {
+    sent = '';
+    answerField.value = '';
+    answerField.setAttribute('inputmode', number ? 'decimal' : 'text');
+    answerField.setAttribute('aria-label', label || 'Answer');
+    answerField.hidden = false;
+    layout();
+    answerField.focus();
+  }
+  // The program's answer so far: kept in the field when it was typed elsewhere (on the page).
+  function answerChanged(text) {
+    if (!answering() || document.activeElement === answerField || text === sent) return;
+    answerField.value = sent = text;
+  }
+  function answerEnded() {
+    const hadFocus = document.activeElement === answerField;
+    answerField.hidden = true;
+    answerField.value = sent = '';
+    layout();
+    if (hadFocus) $('program').focus();
+  }
+
+  // --- the keypad -------------------------------------------------------------------------
+  // Each button sends the key its name says; at a prompt, through the answer field.
+  function sendKeypadKey(name) {
+    if (name === 'Return') return pressReturn();
+    const text = name === 'Backspace' ? '\b' : name === 'Space' ? ' ' : name;
+    if (answering()) return typeIntoField(text);
+    if (text === '\b') pressBackspace();
+    else typeText(text);
+  }
+  for (const button of keypad.querySelectorAll('button'))
+    button.addEventListener('click', () => sendKeypadKey(button.textContent));
+
+  const hasTouchScreen = () =>
+    (window.matchMedia && matchMedia('(pointer: coarse)').matches) || 'ontouchstart' in window ||
+    navigator.maxTouchPoints > 0;
+  function storedKeypadChoice() {
+    try {
+      return localStorage.getItem(kKeypadPreference);
+    } catch (error) {
+      return null; // storage may be refused
+    }
+  }
+  function showKeypad(shown, remember) {
+    keypad.hidden = !shown;
+    keysSwitch.setAttribute('aria-pressed', shown ? 'true' : 'false');
+    if (remember) {
+      try {
+        localStorage.setItem(kKeypadPreference, shown ? 'shown' : 'hidden');
+      } catch (error) {
+        // the choice then lasts as long as the page
+      }
+    }
+    layout();
+  }
+  keysSwitch.addEventListener('click', () => showKeypad(keypad.hidden, true));
+
+  // --- layout -----------------------------------------------------------------------------
+  // The page takes the largest 4:3 area that leaves the controls their room: below it (always
+  // in portrait), or at its side in landscape when that gives the page more room.
+  function layout() {
+    const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+    stage.classList.remove('side');
+    const belowWidth = Math.min(width, (height - controls.offsetHeight) * kAspect);
+    stage.classList.add('side');
+    const sideWidth = Math.min(width - controls.offsetWidth, height * kAspect);
+    const side = width > height && sideWidth > belowWidth;
+    stage.classList.toggle('side', side);
+    const pageWidth = Math.max(0, Math.floor(side ? sideWidth : belowWidth));
+    canvas.style.width = `${pageWidth}px`;
+    canvas.style.height = `${Math.floor(pageWidth / kAspect)}px`;
+  }
+  window.addEventListener('resize', layout);
+
+  // --- the page as text -------------------------------------------------------------------
+  let pageLines = [];
+  function copyText(text) {
+    const fallback = () => {
+      const scratch = Object.assign(document.createElement('textarea'), { value: text });
+      scratch.setAttribute('aria-hidden', 'true');
+      scratch.style.position = 'fixed';
+      scratch.style.opacity = '0';
+      document.body.append(scratch);
+      scratch.select();
+      const copied = document.execCommand('copy');
+      scratch.remove();
+      return copied;
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      return navigator.clipboard.writeText(text).then(() => true, fallback);
+    return Promise.resolve(fallback());
+  }
+  copyButton.addEventListener('click', async () => {
+    const copied = await copyText(pageLines.join('\n') + '\n');
+    copyStatus.textContent = copied ? 'Page copied' : 'The page could not be copied';
+  });
+
+  // --- contrast ---------------------------------------------------------------------------
+  // With more contrast asked for, the dark colours 1 to 6 are presented as their bright twins
+  // 9 to 14; the canvas itself is unchanged.
+  const kDarkToBright = new Map([[0x0000aa, 0x5555ff], [0x00aa00, 0x55ff55], [0x00aaaa, 0x55ffff],
+                                 [0xaa0000, 0xff5555], [0xaa00aa, 0xff55ff], [0xaa5500, 0xffff55]]);
+  const contrastQuery = window.matchMedia ? matchMedia('(prefers-contrast: more), (forced-colors: active)') : null;
+  const moreContrast = () => !!(contrastQuery && contrastQuery.matches);
+  // Rewrites the presented RGBA pixels in place when more contrast is asked for.
+  function presentedColours(rgba) {
+    if (!moreContrast()) return rgba;
+    for (let i = 0; i < rgba.length; i += 4) {
+      const bright = kDarkToBright.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+      if (bright !== undefined) {
+        rgba[i] = bright >> 16;
+        rgba[i + 1] = (bright >> 8) & 255;
+        rgba[i + 2] = bright & 255;
+      }
+    }
+    return rgba;
+  }
+  if (contrastQuery && contrastQuery.addEventListener)
+    contrastQuery.addEventListener('change', () => Module.quilmorPage && Module.quilmorPage.presentAgain());
+
+  // --- when the program cannot start --------------------------------------------------------
+  function showFailure(message) {
+    const alert = $('failure');
+    alert.textContent = message;
+    alert.hidden = false;
+    stage.hidden = true;
+  }
+  Module.onAbort = (what) => {
+    const served = location.protocol === 'http:' || location.protocol === 'https:';
+    showFailure(`QUILMOR could not start: its program file quilmor.wasm did not load (${what}). ` +
+                (served ? 'Reload the page, or check the web server and the network. '
+                        : 'A copy opened from disk cannot load it. ') +
+                'The folder must be served: run scripts/run-web.sh, or serve the folder with any web server, and open its address.');
+  };
+  // A notice above the page (the stored settings are unusable, say); visible, and read once.
+  function showNotice(html) {
+    const notice = $('notice');
+    notice.innerHTML = html;
+    notice.hidden = false;
+    layout();
+  }
+
+  // --- offline and installed --------------------------------------------------------------
+  // The service worker keeps the site's files; a new build's worker replaces it and the page
+  // loads again, unless the visitor has begun.
+  quilmor.keysSent = false;
+  window.addEventListener('keydown', () => { quilmor.keysSent = true; }, { capture: true, once: true });
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    const hadWorker = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (hadWorker && !quilmor.keysSent) location.reload();
+    });
+    quilmor.serviceWorker = navigator.serviceWorker.register('sw.js').then(
+      () => navigator.serviceWorker.ready.then(() => 'ready'),
+      (error) => `not registered: ${error}`);
+  }
+
+  showKeypad(storedKeypadChoice() === 'shown' || (storedKeypadChoice() !== 'hidden' && hasTouchScreen()), false);
+  return {
+    answerStarted,
+    answerChanged,
+    answerEnded,
+    pageShown(lines) { pageLines = lines; copyStatus.textContent = ''; },
+    presentedColours,
+    showNotice,
+    layout,
+  };
+})();
