@@ -9,6 +9,9 @@
 #   backlog_full              an inet_socket address whose listener's backlog is full: pages
 #                             typed through are not held (a bound that only a stall reaches);
 #                             the sound library's own lines stay off standard error
+#   silent_sound_server       a sound server socket that takes connections and never answers:
+#                             the pages typed through are not held, QUILMOR ends with exit
+#                             code 0
 #   default_dictionary        --home with a FIFO, then a link to /dev/zero, as the default
 #                             QUIL.DIC: an error at once, nothing copied
 #   speech_conf_link          a speech.conf that is a link, and
@@ -150,6 +153,22 @@ case_backlog_full() {
   wait_for_end
   [ "$status" -eq 0 ] || fail "QUILMOR ended with exit code $status"
   sound_reports_once
+}
+
+case_silent_sound_server() {
+  export XDG_RUNTIME_DIR=$work/run
+  mkdir -p run/pulse
+  chmod 700 run
+  "$peer_program" silent "$work/run/pulse/native" >peer.out 2>peer.err &
+  peer=$!
+  wait_until 5 test -s peer.out || give_up "the silent sound server did not start: $(cat peer.err)"
+  write_settings 2 2 1 0
+  start_program "$quilmor"
+  find_window QUILMOR
+  wait_until 10 peer_reached 1 0 || give_up "the sound libraries never reached the sound server"
+  type_through_pages
+  wait_for_end
+  [ "$status" -eq 0 ] || fail "QUILMOR ended with exit code $status"
 }
 
 # Kills the program once a file it copies has grown past a megabyte.

@@ -120,6 +120,30 @@ TEST_F(BrailleBindingTest, AtAPromptTheDisplayShowsThePromptsLastLineThenTheAnsw
   AwaitShown("OF TRIALS 12");
 }
 
+// The binding as the core's page view: told of a prompt's answer before its page is shown,
+// then of the page with the typed echo (in the console's font), then of each character.
+TEST_F(BrailleBindingTest, AsAPageViewAPromptShowsItsLastLineThenTheAnswerAndThenTheNextPage) {
+  StartBrltty();
+  Bind();
+  BraillePageView view(*binding_);
+  auto line = [](const char* text, bool console = false) { return PageLine{0, 0, 0, 0, console, text}; };
+  view.PageShown({line("BAYESIAN INFERENCE"), line("PRESS ANY KEY")});
+  AwaitShown("BAYESIAN INFERENCE");
+  view.AnswerChanged("");
+  view.PageShown({line("ENTER NAME OF CONDITION"), line("THEN PRESS RETURN."), line("?", true)});
+  AwaitShown("THEN PRESS RETURN.");
+  view.AnswerChanged("a");
+  view.PageShown({line("ENTER NAME OF CONDITION"), line("THEN PRESS RETURN."), line("?a", true)});
+  AwaitShown("THEN PRESS RETURN. a");
+  Press("LnUp");
+  AwaitShown("ENTER NAME OF CONDITION");
+  view.AnswerChanged("ab");
+  AwaitShown("THEN PRESS RETURN. ab");
+  view.AnswerEnded();
+  view.PageShown({line("ENTER INITIAL PROBABILITY"), line("?ab", true)});
+  AwaitShown("ENTER INITIAL PROBABILITY");
+}
+
 TEST_F(BrailleBindingTest, BrlttyKilledMidSessionIsConnectedToAgainAtALaterPage) {
   StartBrltty();
   Bind();

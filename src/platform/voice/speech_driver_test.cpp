@@ -253,6 +253,7 @@ TEST_F(SpeechDriverTest, EveryByteValueInALineIsSpokenWithoutHarm) {
   Speak(std::string(300, '\0'));
   Speak("point.");
   Speak(".");
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(audioFile_); }, 5));  // opened by the speaking thread
   ASSERT_TRUE(WaitUntilDeviceClosed(60));
   EXPECT_GT(FindSound(ReadSamples(audioFile_)).loud, 0u);
   // The driver still speaks after them.
@@ -289,7 +290,8 @@ TEST_F(SpeechDriverTest, NoSoundDeviceIsToldOnceAndTheLibrarysOwnLinesAreKeptOff
   bool started = false;
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::unique_ptr<Synthesizer> synthesizer = MakeBuiltinSynthesizer({});
-    started = synthesizer->Start() || started;
+    // It counts as running until its speaking thread has found no device.
+    started = !WaitUntil([&] { return !synthesizer->Start(); }, 5) || started;
   }
   const std::string said = testing::internal::GetCapturedStderr();
   unsetenv("SDL_AUDIODRIVER");
