@@ -14,6 +14,7 @@
 #include "display/page.h"
 #include "frame/menu.h"
 #include "frame/startup.h"
+#include "platform/page_text.h"
 #include "testing/harness.h"
 #include "testing/page_reader.h"
 
@@ -119,6 +120,16 @@ void BM_Page(benchmark::State& state, PageKind kind, PrintSize size) {
   }
 }
 
+// The page's lines read back off its canvas, as the desktop does at each wait for its page
+// views (a braille display) and the terminal edition for each page.
+void BM_ReadPage(benchmark::State& state, PageKind kind, PrintSize size) {
+  Harness h;
+  h.Start(size.Settings());
+  kind.prepare(*h.q);
+  h.Run({kind.step});
+  for (auto _ : state) benchmark::DoNotOptimize(ReadPageLines(h.platform.canvas));
+}
+
 // The p-value of statistics from the common to the far tail.
 void BM_ChiSquarePValue(benchmark::State& state, double x) {
   for (auto _ : state) benchmark::DoNotOptimize(ChiSquarePValue(x));
@@ -128,6 +139,11 @@ void RegisterPages() {
   for (const PageKind& kind : kPageKinds)
     for (const PrintSize& size : kPrintSizes)
       benchmark::RegisterBenchmark((std::string("BM_Page/") + kind.name + "/" + size.name).c_str(), BM_Page, kind, size)
+          ->Unit(benchmark::kMicrosecond);
+  for (const PageKind& kind : kPageKinds)
+    for (const PrintSize& size : kPrintSizes)
+      benchmark::RegisterBenchmark((std::string("BM_ReadPage/") + kind.name + "/" + size.name).c_str(), BM_ReadPage, kind,
+                                   size)
           ->Unit(benchmark::kMicrosecond);
   for (double x : {0.5, 3.84, 10.83, 100.0, 1000.0, 1e6}) {
     char name[64];

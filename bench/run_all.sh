@@ -35,6 +35,17 @@ echo "== typed_answer_bench.sh"
 bash "$here/typed_answer_bench.sh" "$build/quilmor" "$build/tests/prompt_page_png" 2>&1 | grep -v '^CRITICAL' |
   tee "$out/typed.txt"
 
+echo
+echo "== braille_bench.sh"
+bash "$here/braille_bench.sh" "$build/quilmor" "$build/tests/braille_display" 2>&1 | tee "$out/braille.txt"
+
+echo
+echo "== hostile_bench.sh"
+bash "$here/hostile_bench.sh" "$build" 2>&1 | grep -v '^CRITICAL' | tee "$out/hostile.txt"
+
+echo "== terminal_bench.sh"
+bash "$here/terminal_bench.sh" "$build/quilmor" 2>&1 | tee "$out/terminal.txt"
+
 # The real time of one benchmark, in its own unit, from the JSON of its program (one field
 # a line): BENCH_PROGRAM NAME
 time_of() {
@@ -70,10 +81,16 @@ for x in 0.5 3.84 10.83 100 1000 1e+06; do
 done
 grep -E '^(figure|start to|resident|wake-ups|CPU|close during)' "$out/program.txt"
 grep -E '^(key |1 and eight)' "$out/listener.txt"
+grep -E '^(figure, ms|start to the menu|the key 1)' "$out/terminal.txt"
 grep -E '^(typed key|beside them)' "$out/typed.txt"
+cat "$out/hostile.txt"
 echo "speech driver: Silence $(time_of speech_driver_bench BM_KeyToSilence/iterations:10/manual_time)," \
   "first sound of a line from a closed device $(time_of speech_driver_bench BM_TimeToFirstSample/iterations:5/manual_time)"
 dispatcher=BM_DispatcherUtteranceToOutputModule/iterations:50/manual_time
 echo "Speech Dispatcher: a line handed to the server to its message at the output module" \
   "$(time_of dispatcher_bench "$dispatcher") (the first, opening the connection, $(counter_of dispatcher_bench "$dispatcher" first_with_opening_ms) ms;" \
   "the program held $(counter_of dispatcher_bench "$dispatcher" say_returns_ms) ms a line)"
+echo "page read back as text lines (the desktop's braille view, the terminal edition): menu" \
+  "$(time_of quilmor_bench BM_ReadPage/menu/medium), prompt $(time_of quilmor_bench BM_ReadPage/prompt/medium)," \
+  "credits $(time_of quilmor_bench BM_ReadPage/credits/medium) at medium print"
+grep -E '^braille:' "$out/braille.txt"

@@ -13,19 +13,23 @@ function(quil_test_folders target)
     QUIL_BUILD_DIR="${PROJECT_BINARY_DIR}")
 endfunction()
 
-# quil_test(NAME SOURCES ... [LIBS ...] [LABELS ...]): a GoogleTest program registered with CTest.
-# Nothing is built when BUILD_TESTING is off.
+# quil_test(NAME SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT SECONDS]): a GoogleTest program
+# registered with CTest, each of its tests failed after SECONDS when given. Nothing is built
+# when BUILD_TESTING is off.
 function(quil_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   set(labels)
   if(ARG_LABELS)
     set(labels LABELS ${ARG_LABELS})
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND labels TIMEOUT ${ARG_TIMEOUT})
   endif()
   quil_test_folders(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${labels})

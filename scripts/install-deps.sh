@@ -4,7 +4,13 @@
 set -euo pipefail
 
 if [ "${1:-}" = web ]; then
+<<<<<<< HEAD
   packages=(emscripten chromium firefox-esr python3 g++ libpng-dev)
+=======
+  packages=(emscripten chromium python3)
+  # A real screen reader on a private desktop reads the site in the tests.
+  packages+=(orca at-spi2-core dbus-daemon speech-dispatcher xvfb xdotool gsettings-desktop-schemas libglib2.0-bin)
+>>>>>>> main
   # Node and npm drive the browser tests; a node from elsewhere already on the PATH is kept.
   command -v node > /dev/null || packages+=(nodejs)
   command -v npm > /dev/null || packages+=(npm)
@@ -13,8 +19,9 @@ else
     build-essential cmake pkg-config
     libsdl2-dev libespeak-ng-dev espeak-ng-data espeak-ng libpng-dev
     speech-dispatcher
+    libbrlapi-dev brltty xbrlapi
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick libx11-dev clang shellcheck
+    xvfb xauth xdotool imagemagick libx11-dev clang shellcheck tmux
     libclang-rt-14-dev llvm-14
     debhelper dpkg-dev fakeroot lintian appstream man-db
   )

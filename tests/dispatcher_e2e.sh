@@ -20,18 +20,6 @@ source "$e2e_dir/dispatcher_e2e_lib.sh"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw XDG_CONFIG_HOME=$work/config
 rate_file=$work/config/quilmor/speech.conf
 
-# Messages received with this text, one "RATE PITCH LANGUAGE TEXT" a line.
-received_as() { grep -F -x -- "$1" <(received_texts) >/dev/null; }
-messages_of() { awk -v text="$1" '{ t = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", t); if (t == text) print }' "$server/capture"; }
-count_of() { messages_of "$1" | wc -l; }
-rate_of_last() { messages_of "$1" | tail -n 1 | cut -d ' ' -f 1; }
-at_least() { [ "$(count_of "$1")" -ge "$2" ]; }
-arrived() {  # TEXT [COUNT]: waits for that many messages with the text
-  wait_until 10 at_least "$1" "${2:-1}" || {
-    show_transcripts
-    give_up "no message \"$1\" arrived"
-  }
-}
 
 write_settings 2 2 1 0  # medium print, voice, colour
 start_listening 0.3     # each message takes 0.3 s, so that a key can come while the page is said

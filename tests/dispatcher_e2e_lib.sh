@@ -63,6 +63,19 @@ spoke() {  # BYTES
   received_texts | grep -qxF -- "$words" || fail "no message \"$words\" was received"
 }
 
+# Messages received with this text, one "RATE PITCH LANGUAGE TEXT" a line.
+received_as() { grep -F -x -- "$1" <(received_texts) >/dev/null; }
+messages_of() { awk -v text="$1" '{ t = $0; sub(/^[^ ]+ [^ ]+ [^ ]+ /, "", t); if (t == text) print }' "$server/capture"; }
+count_of() { messages_of "$1" | wc -l; }
+rate_of_last() { messages_of "$1" | tail -n 1 | cut -d ' ' -f 1; }
+at_least() { [ "$(count_of "$1")" -ge "$2" ]; }
+arrived() {  # TEXT [COUNT]: waits for that many messages with the text
+  wait_until 10 at_least "$1" "${2:-1}" || {
+    show_transcripts
+    give_up "no message \"$1\" arrived"
+  }
+}
+
 # What the synthesizer is given for a character typed at a prompt.
 typed_echo() {  # CHARACTER
   case "$1" in

@@ -13,6 +13,9 @@ cd "$work" || exit 1
 # The programs speak through a Speech Dispatcher server where one runs; never through one of
 # the machine's own: a test that wants one starts its own (dispatcher_e2e_lib.sh).
 export SPEECHD_ADDRESS=unix_socket:$work/no-speech-server.sock
+# Likewise a braille display through BrlAPI: its local host 9999 is left free by the tests
+# that start a brltty of their own (braille_server.sh).
+export BRLAPI_HOST=:9999
 pid=     # the program under test
 reader=  # the reader of VX
 e2e_cleanup() {

@@ -2,8 +2,9 @@
 # The answer being typed, heard: through a real Speech Dispatcher server, each character typed
 # at a prompt arrives as it is typed, between the prompt and the program's echo, in order;
 # Backspace says the character it removed; a letter is said by its name. With "echo = none"
-# in speech.conf nothing is said of a key typed: once the window shows it typed, a marker sent
-# to the server by another client arrives right after the prompt.
+# in speech.conf, or with the program's voice off, nothing is said of a key typed: once the
+# window shows it typed, a marker sent to the server by another client arrives right after the
+# prompt (or first of all).
 # Usage: typed_echo_e2e.sh QUILMOR LISTENER_WORDING PROMPT_PAGE_PNG
 set -euo pipefail
 quilmor=$(realpath "$1")
@@ -55,6 +56,7 @@ printf 'echo = none\n' >config/quilmor/speech.conf
 : >"$server/capture"
 : >expected
 "$prompt_page_png" 2 2 "@1" one.png || give_up "cannot draw the page with 1 typed"
+"$prompt_page_png" 2 2 "@" trials.png || give_up "cannot draw the trials prompt"
 start_at_menu "$quilmor"
 trials_prompt
 x type -- 1
@@ -63,5 +65,22 @@ timeout 5 spd-say -- "marker" || give_up "cannot send the marker to the server"
 printf 'marker\r\n' >>expected
 heard "the marker after the key typed with echo = none"
 [ ! -s err ] || fail "echo = none was told of: $(cat err)"
+kill -KILL "$pid"
+pid=
+
+# With the program's voice off nothing is said of the typing either.
+rm config/quilmor/speech.conf
+: >"$server/capture"
+: >expected
+write_settings 2 2 0 0
+start_program "$quilmor"
+find_window QUILMOR
+press at
+wait_until 5 shows_page trials.png || fail "the trials prompt was not shown ($differing pixels differ)"
+x type -- 1
+wait_until 5 shows_page one.png || fail "the window did not show the 1 typed with voice off ($differing pixels differ)"
+timeout 5 spd-say -- "marker" || give_up "cannot send the marker to the server"
+printf 'marker\r\n' >>expected
+heard "the marker after the key typed with voice off"
 
 finish "typed echo end-to-end"

@@ -59,6 +59,7 @@ void BackendPlatform::PageStarted() {
 void BackendPlatform::ShowViews() {
   if (views_.empty()) return;
   if (viewsShown_ && std::equal(shown_.begin(), shown_.end(), canvas.dots.begin(), canvas.dots.end())) return;
+  if (std::none_of(views_.begin(), views_.end(), [](const PageView* view) { return view->Wanted(); })) return;
   shown_.assign(canvas.dots.begin(), canvas.dots.end());
   viewsShown_ = true;
   const std::vector<PageLine> lines = ReadPageLines(canvas);

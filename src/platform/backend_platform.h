@@ -32,6 +32,9 @@ class PageView {
   virtual void AnswerChanged(std::string_view answer) { (void)answer; }
   // Return ended the answer.
   virtual void AnswerEnded() {}
+  // False while the view has no use for pages (its output is away): the page is not read for
+  // it then, and is shown at a later wait once a view wants it.
+  virtual bool Wanted() const { return true; }
 };
 
 // Where VX's second rule and the listener's rate come from.

@@ -88,6 +88,9 @@ Cell ReadRomCell(const Canvas& canvas, int x, int y, int sx, int sy) {
       shape = shape << 1 | (colour != 0);
     }
   }
+  // A solid area (a filled page, a bar of colour) is not text: read as full blocks, every dot
+  // of it would seed lines across the whole page, and the reading would take seconds.
+  if (shape == ~std::uint64_t{0}) return {};
   const auto& shapes = RomShapes();
   auto found = shapes.find(shape);
   if (found == shapes.end()) return {};
@@ -107,6 +110,7 @@ Cell ReadConsoleCell(const Canvas& canvas, int x, int y) {
         ++inkDots;
       }
     }
+  if (inkDots == kConsoleWidth * kConsoleHeight) return {};  // a solid area, as above
   const auto& shapes = ConsoleShapes();
   auto found = shapes.find(shape);
   if (found == shapes.end()) return {};

@@ -96,4 +96,13 @@ TEST(PageText, PassesOverDotsThatAreNoGlyphs) {
   EXPECT_TRUE(ReadPageLines(canvas).empty());
 }
 
+TEST(PageText, AFilledPageIsNoText) {
+  // Read as full blocks, every dot of it would seed lines across the whole page.
+  Canvas canvas;
+  for (int colour : {1, 15}) {
+    canvas.dots.fill(static_cast<std::uint8_t>(colour));
+    EXPECT_TRUE(ReadPageLines(canvas).empty());
+  }
+}
+
 }  // namespace

@@ -20,8 +20,9 @@ class SpeechControl {
 
 class Synthesizer : public SpeechControl {
  public:
-  // Starts the engine on its first use and tells whether it runs; once it could not be
-  // started it is never tried again, and VX is then an ordinary file.
+  // Starts the engine on its first use, without waiting, and tells whether it runs or is
+  // starting; once it could not be started it is never tried again, and VX is then an
+  // ordinary file. What was said while it was starting is then passed over.
   virtual bool Start() = 0;
   // Queues one utterance in listener wording (UTF-8, never empty) and returns at once.
   // Utterances are spoken in order, one after another.

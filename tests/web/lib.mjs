@@ -109,3 +109,59 @@ export const pageText = (page) => page.evaluate(() => window.quilmor.pageLines()
 export async function titleIs(page, title) {
   await page.waitForFunction((t) => document.title === t, { timeout: 10000 }, title);
 }
+
+// --- with a screen reader (inside orca_desktop.sh) ---------------------------------------------
+
+// Chromium headed on the private desktop, its accessibility on for the screen reader, in a
+// profile of its own, opening `url`.
+export async function launchHeaded(url) {
+  const profile = mkdtempSync(path.join(tmpdir(), 'quil-chromium-'));
+  const args = ['--force-renderer-accessibility', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--disable-gpu', '--disable-quic',
+                '--window-position=0,0', '--window-size=1024,768', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: [...args, url],
+                                           headless: false, defaultViewport: null, protocolTimeout: 60000 });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// What Orca has said, utterance by utterance, from the index `from` on: the capture's lines
+// "RATE PITCH LANGUAGE TEXT", a text going on over the lines that follow it.
+export function heardSince(from) {
+  const heard = [];
+  for (const line of readFileSync(process.env.QUIL_ORCA_CAPTURE, 'utf8').split('\n')) {
+    const said = /^-?\d+ -?\d+ \S+ (.*)$/.exec(line);
+    if (said) heard.push(said[1]);
+    else if (heard.length > 0 && line !== '') heard[heard.length - 1] += ` ${line}`;
+  }
+  return heard.slice(from);
+}
+// Waits (bounded) until Orca has said these texts in this order from the index `from` on;
+// returns what it said from there.
+export async function waitToHear(from, texts, timeout = 20000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const heard = heardSince(from);
+    const said = heard.join(' ');
+    let at = 0;
+    if (texts.every((text) => (at = said.indexOf(text, at)) >= 0 && (at += text.length))) return heard;
+    if (Date.now() > deadline)
+      throw new Error(`Orca did not say ${JSON.stringify(texts)}; it said:\n${heard.join('\n')}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+// Presses a key (an X key name: Return, 2, space) as the keyboard does, to the focused window.
+export async function orcaKey(name) {
+  execFileSync('xdotool', ['key', '--delay', '30', name], { timeout: 10000 });
+}
+// Types the text ("\r" is Return) as the keyboard does.
+export async function orcaType(text) {
+  for (const piece of text.split(/(\r)/)) {
+    if (piece === '\r') await orcaKey('Return');
+    else if (piece !== '') execFileSync('xdotool', ['type', '--delay', '60', piece], { timeout: 10000 });
+  }
+}

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/backend_platform.h"
+#include "platform/desktop/braille_binding.h"
 #include "platform/desktop/sdl_keys.h"
 #include "platform/voice/speech_binding.h"
 #include "platform/desktop/window_surface.h"
@@ -113,12 +114,18 @@ class DesktopPlatform : public BackendPlatform {
   void WaitEvent(int timeoutMs);
   void EndIfClosed() const;
   void ToggleFullScreen();
+  void StartBraille();
+  // Delivers the keys typed on the braille display.
+  void TakeBrailleKeys();
 
   // Destroyed in reverse order, everything before the video subsystem; the core (the files,
   // the speech) before all of them.
   SdlVideo video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<WindowSurface> surface_;  // draws only what changed, all after a resize
+  Uint32 brailleKeysEvent_ = 0;  // the event the braille binding queues when keys came
+  std::unique_ptr<BrailleBinding> braille_;  // stopped before the window and the video go
+  std::unique_ptr<BraillePageView> brailleView_;
 
   bool dropNextText_ = false;  // the key just pressed was delivered from its key event
   bool closed_ = false;        // the window was closed: the next read or wait ends the program
@@ -127,13 +134,38 @@ class DesktopPlatform : public BackendPlatform {
 
 DesktopPlatform::DesktopPlatform(const char* title) : BackendPlatform(".", DesktopSpeech()) {
   window_.reset(OpenWindow(title));
-  surface_ = std::make_unique<WindowSurface>(window_.get(), LoadDisplayPreferences());
+  const DisplayPreferences display = LoadDisplayPreferences();
+  surface_ = std::make_unique<WindowSurface>(window_.get(), display);
   WatchXWindow(window_.get());
+  if (display.braille) StartBraille();
   // Only keys, text, the window's own events and the end wake a wait.
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTEDITING,
                       SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
+}
+
+// The page on the user's braille display, taken in the window's own tty path, so that their
+// screen reader gets the display back when the window loses the focus.
+void DesktopPlatform::StartBraille() {
+  const unsigned long window = XWindowId(window_.get());
+  if (!window) return;
+  brailleKeysEvent_ = SDL_RegisterEvents(1);
+  if (brailleKeysEvent_ == static_cast<Uint32>(-1)) return;
+  braille_ = std::make_unique<BrailleBinding>(std::vector<int>{static_cast<int>(window)}, [type = brailleKeysEvent_] {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+  });
+  brailleView_ = std::make_unique<BraillePageView>(*braille_);
+  AddView(*brailleView_);
+}
+
+void DesktopPlatform::TakeBrailleKeys() {
+  const std::vector<std::uint8_t> codes = braille_->TakeKeys();
+  if (codes.empty()) return;
+  listener().KeyDown(ListenerKey::Other);  // silences, as any key does
+  Deliver(codes);
 }
 
 void DesktopPlatform::Present() {
@@ -179,7 +211,9 @@ void DesktopPlatform::Translate(const SDL_Event& event) {
         default: break;
       }
       break;
-    default: break;
+    default:
+      if (braille_ && event.type == brailleKeysEvent_) TakeBrailleKeys();
+      break;
   }
 }
 

@@ -59,6 +59,13 @@ void WatchXWindow(SDL_Window* window) {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
+unsigned long XWindowId(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
 void DestroyWatchedWindow(SDL_Window* window) {
   watched = 0;
   SDL_DestroyWindow(window);

@@ -16,5 +16,7 @@ void InstallXErrorHandlers();
 // For the window just opened (on X11; elsewhere nothing is done): another client destroying
 // it (DestroyNotify) queues SDL_QUIT.
 void WatchXWindow(SDL_Window* window);
+// The X window id of `window`; 0 when it is not an X window.
+unsigned long XWindowId(SDL_Window* window);
 // Destroys the watched window; errors about it are no longer taken as the window gone.
 void DestroyWatchedWindow(SDL_Window* window);

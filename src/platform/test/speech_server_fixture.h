@@ -23,8 +23,6 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 namespace fs = std::filesystem;
 
-// A call that must not wait for the server returns well within this.
-inline constexpr auto kAtOnce = milliseconds(100);
 // What the server does (the output module runs a shell per message) arrives within this.
 inline constexpr auto kArrival = std::chrono::seconds(5);
 
@@ -47,13 +45,6 @@ inline bool WaitUntil(const std::function<bool()>& done, Clock::duration bound =
     std::this_thread::sleep_for(milliseconds(20));
   }
   return true;
-}
-
-template <typename F>
-Clock::duration TimeOf(F&& f) {
-  auto start = Clock::now();
-  f();
-  return Clock::now() - start;
 }
 
 // A real Speech Dispatcher server in a fresh folder, whose output module writes each message

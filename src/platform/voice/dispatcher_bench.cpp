@@ -1,6 +1,7 @@
 // Speed of speech through Speech Dispatcher: from an utterance handed to the engine to the
 // message arriving at the output module's command, on a real server started for the run
-// (tests/speech_server.sh) whose module writes each message to a FIFO read here.
+// (tests/speech_server.sh) whose module writes each message to a FIFO read here; and how long
+// the engine's calls hold the program at peers that no real server would be.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,11 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <string>
 
+#include "platform/test/hostile_peer.h"
 #include "platform/voice/dispatcher_engine.h"
 
 namespace {
@@ -89,6 +93,58 @@ void BM_DispatcherUtteranceToOutputModule(benchmark::State& state) {
   state.counters["say_returns_ms"] = handing / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DispatcherUtteranceToOutputModule)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// At a peer of each kind (state.range(0), at the network port when state.range(1)): the
+// longest that the listening check, a line with the rate and silence keys after it, or the
+// engine's end held the caller, from the first line until the lines go elsewhere (3 s at most).
+void BM_DispatcherCallsAtAHostilePeer(benchmark::State& state) {
+  const auto kind = static_cast<PeerKind>(state.range(0));
+  const bool network = state.range(1) != 0;
+  double longestCall = 0;
+  double end = 0;
+  for (auto _ : state) {
+    std::string folder = (fs::temp_directory_path() / "dispatcher_bench_XXXXXX").string();
+    if (!mkdtemp(folder.data())) return state.SkipWithError("no temporary folder");
+    {
+      auto peer = network ? std::make_unique<HostilePeer>(kind)
+                          : std::make_unique<HostilePeer>(kind, folder + "/speechd.sock");
+      setenv("SPEECHD_ADDRESS", peer->Address().c_str(), 1);
+      auto timed = [&](auto&& call) {
+        auto start = Clock::now();
+        call();
+        longestCall = std::max(longestCall, Milliseconds(Clock::now() - start));
+      };
+      timed([] { DispatcherListening(); });
+      auto engine = std::make_unique<DispatcherEngine>(SpeechPreferences{});
+      bool refused = false;
+      for (auto start = Clock::now(); !refused && Clock::now() - start < std::chrono::seconds(3);) {
+        timed([&] {
+          refused = !engine->Say(kLine);
+          engine->SetRate(kFastestRate);
+          engine->Silence();
+          engine->Connected();
+        });
+        usleep(20000);
+      }
+      auto start = Clock::now();
+      engine.reset();
+      end = std::max(end, Milliseconds(Clock::now() - start));
+    }
+    fs::remove_all(folder);
+  }
+  unsetenv("SPEECHD_ADDRESS");
+  state.counters["longest_call_ms"] = longestCall;
+  state.counters["end_ms"] = end;
+}
+BENCHMARK(BM_DispatcherCallsAtAHostilePeer)
+    ->ArgNames({"kind", "network"})
+    ->Args({static_cast<int>(PeerKind::Silent), 0})
+    ->Args({static_cast<int>(PeerKind::Silent), 1})
+    ->Args({static_cast<int>(PeerKind::GarbageAtFirst), 0})
+    ->Args({static_cast<int>(PeerKind::GarbageAtFirst), 1})
+    ->Args({static_cast<int>(PeerKind::BacklogFull), 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

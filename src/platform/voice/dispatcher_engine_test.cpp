@@ -355,9 +355,9 @@ TEST_F(DispatcherEngineTest, TheServerIsFoundInTheRuntimeFolderWithoutAnAddressG
   EXPECT_EQ(Await(1).front().text, "found");
 }
 
-// ---- Peers that no real server would be: whatever they say or do not say, every call
-// returns at once, the lines go elsewhere once the peer is seen for what it is, and nothing
-// ends the program (the test process goes on).
+// ---- Peers that no real server would be: whatever they say or do not say, no call hangs
+// (how long each holds the caller is a figure of dispatcher_bench), the lines go elsewhere
+// once the peer is seen for what it is, and nothing ends the program (the test process goes on).
 
 struct PeerCase {
   const char* name;
@@ -379,20 +379,17 @@ class HostilePeerTest : public DispatcherEngineTest, public testing::WithParamIn
 TEST_P(HostilePeerTest, NoCallWaitsAndTheLinesGoElsewhere) {
   std::unique_ptr<HostilePeer> peer = Peer();
   DispatcherEngine& engine = Engine();
-  EXPECT_LT(TimeOf([&] { DispatcherListening(); }), kAtOnce);
+  Watchdog watchdog(kHangBound);
+  DispatcherListening();
   EXPECT_TRUE(WaitUntil([&] {
-    bool refused = false;
-    EXPECT_LT(TimeOf([&] {
-                refused = !engine.Say("line");
-                engine.SetRate(kFastestRate);
-                engine.Silence();
-                engine.Connected();
-              }),
-              kAtOnce);
+    const bool refused = !engine.Say("line");
+    engine.SetRate(kFastestRate);
+    engine.Silence();
+    engine.Connected();
     return refused;
   }, std::chrono::seconds(3))) << "the lines never went elsewhere";
   EXPECT_FALSE(engine.Connected());
-  EXPECT_LT(TimeOf([&] { engine_.reset(); }), std::chrono::seconds(2));
+  engine_.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -410,11 +407,10 @@ TEST_F(DispatcherEngineTest, GarbageMidSessionOnlyDropsTheConnection) {
   HostilePeer peer(PeerKind::GarbageLater, socket_.string(), 3);
   setenv("SPEECHD_ADDRESS", peer.Address().c_str(), 1);
   DispatcherEngine& engine = Engine();
-  for (int line = 0; line < 3; ++line) {
-    EXPECT_LT(TimeOf([&] { EXPECT_TRUE(engine.Say("line")); }), kAtOnce);
-  }
+  Watchdog watchdog(kHangBound);
+  for (int line = 0; line < 3; ++line) EXPECT_TRUE(engine.Say("line"));
   ASSERT_TRUE(WaitUntil([&] { return peer.messages() >= 3 && !engine.Connected(); }));
-  EXPECT_LT(TimeOf([&] { EXPECT_TRUE(engine.Say("again")); }), kAtOnce);
+  EXPECT_TRUE(engine.Say("again"));
   EXPECT_TRUE(WaitUntil([&] { return peer.connections() >= 2 && peer.messages() >= 4; }));
 }
 

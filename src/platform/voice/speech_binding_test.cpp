@@ -95,7 +95,8 @@ TEST_F(SpeechBindingTest, WithoutAServerTheBuiltinDriverSpeaks) {
 TEST_F(SpeechBindingTest, WithNeitherAServerNorAnAudioDeviceVxIsAFileUntilAServerRuns) {
   setenv("SDL_AUDIODRIVER", "none such", 1);
   Bind();
-  EXPECT_FALSE(Speak("unheard  "));
+  // Passed over while the built-in driver starts, an ordinary file once it has found no device.
+  EXPECT_TRUE(WaitUntil([&] { return !Speak("unheard  "); }));
   fs::remove(folder_ / "VX");
   StartServer();
   EXPECT_TRUE(Speak("heard  "));

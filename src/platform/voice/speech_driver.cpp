@@ -1,12 +1,15 @@
 #include "platform/voice/speech_driver.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -22,10 +25,37 @@ constexpr milliseconds kIdleClose{500};    // nothing queued this long: the devi
 constexpr milliseconds kLongestWait{250};  // a wait while sound plays looks again after this
 constexpr size_t kQueueLimit = 1024;       // utterances waiting; more are passed over
 constexpr int kBytesPerSample = 2;         // 16-bit mono
+// Longest wait at the end for the speaking thread, which may be held inside a sound library
+// by a sound server that never answers; it is then left to end with the process.
+constexpr milliseconds kEndWait{1000};
 
-class BuiltinSynthesizer;
+// The sound library's own reports (its "ALSA lib ..." lines on standard error when there is no
+// sound card) are kept off standard error: the driver says once, in its own words, that it has
+// no sound device. The library is the one SDL loads later, so its handler holds there too.
+void IgnoreSoundLibraryReport(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenSoundLibrary() {
+  static const bool quietened = [] {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!library) return false;
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(IgnoreSoundLibraryReport);
+    return setHandler != nullptr;  // the library stays loaded for SDL
+  }();
+  (void)quietened;
+}
+
+// One line on standard error, the first time no sound device can be opened.
+void TellNoSoundDevice() {
+  static std::atomic<bool> told{false};
+  if (told.exchange(true)) return;
+  std::fprintf(stderr, "the built-in voice has no sound device (%s)\n", SDL_GetError());
+}
+
+class Driver;
 // The driver now synthesizing; the synthesizer's sample callback has no other way back.
-BuiltinSynthesizer* synthesizing = nullptr;
+Driver* synthesizing = nullptr;
 
 int OnSamples(short* samples, int count, espeak_EVENT* events);
 
@@ -41,31 +71,35 @@ int StartSynthesizer() {
   return sampleRate;
 }
 
-class BuiltinSynthesizer final : public Synthesizer {
+// The driver's state and its speaking thread, which holds it too: a thread held inside a sound
+// library never finds it gone.
+class Driver final : public std::enable_shared_from_this<Driver> {
  public:
-  explicit BuiltinSynthesizer(const SpeechPreferences& preferences)
-      : preferences_(preferences), rate_(preferences.rate) {}
-  ~BuiltinSynthesizer() override;
-  BuiltinSynthesizer(const BuiltinSynthesizer&) = delete;
-  BuiltinSynthesizer& operator=(const BuiltinSynthesizer&) = delete;
+  explicit Driver(const SpeechPreferences& preferences) : preferences_(preferences), rate_(preferences.rate) {}
 
-  bool Start() override;
-  void Say(std::string text) override;
-  void EndBlock() override;
-  void Silence() override;
-  void SetRate(int wordsPerMinute) override;
+  bool Start();
+  void Say(std::string text);
+  void EndBlock();
+  void Silence();
+  void SetRate(int wordsPerMinute);
+  // Ends the speaking thread, waiting for it at most kEndWait.
+  void Stop();
 
   // Hands the synthesizer's samples to the audio device; 1 stops the synthesis.
   int TakeSamples(const short* samples, int count);
 
  private:
-  enum class State { NotStarted, Running, Failed };
+  enum class State { NotStarted, Starting, Running, Failed };
   using Lock = std::unique_lock<std::mutex>;
 
   bool StartVoice();
-  // The speaking thread: waits for an utterance, opens the device, speaks until speech has
-  // ended, lets the device go, and waits again.
-  void Run();
+  // The speaking thread: brings up the synthesizer and a first open of the device, then
+  // speaks (Run); where either cannot be had the driver is off, and what was queued is
+  // passed over.
+  void Begin();
+  // Waits for an utterance, opens the device, speaks until speech has ended, lets the device
+  // go, and waits again.
+  void Run(Lock& lock);
   void SpeakWhileQueued(Lock& lock);
   void Synthesize(Lock& lock, const std::string& text);
   bool OpenDevice(Lock& lock);
@@ -75,12 +109,14 @@ class BuiltinSynthesizer final : public Synthesizer {
   milliseconds DeviceBuffer() const;
 
   const SpeechPreferences preferences_;
-  int sampleRate_ = 0;
-  State state_ = State::NotStarted;
-  std::thread thread_;
+  int sampleRate_ = 0;  // the speaking thread's
+  std::thread thread_;  // the caller's
 
   std::mutex mutex_;  // guards all below
   std::condition_variable wake_;
+  std::condition_variable ended_;  // the speaking thread has ended
+  State state_ = State::NotStarted;
+  bool finished_ = false;
   std::deque<std::string> queue_;
   bool blockEnded_ = false;
   bool stopping_ = false;
@@ -96,18 +132,19 @@ int OnSamples(short* samples, int count, espeak_EVENT* /*events*/) {
   return synthesizing ? synthesizing->TakeSamples(samples, count) : 1;
 }
 
-BuiltinSynthesizer::~BuiltinSynthesizer() {
+void Driver::Stop() {
   if (!thread_.joinable()) return;
-  {
-    Lock lock(mutex_);
-    stopping_ = true;
-    ++silences_;
-  }
+  Lock lock(mutex_);
+  stopping_ = true;
+  ++silences_;
   wake_.notify_all();
-  thread_.join();
+  const bool ended = ended_.wait_for(lock, kEndWait, [this] { return finished_; });
+  lock.unlock();
+  if (ended) thread_.join();
+  else thread_.detach();
 }
 
-bool BuiltinSynthesizer::StartVoice() {
+bool Driver::StartVoice() {
   sampleRate_ = StartSynthesizer();
   if (sampleRate_ <= 0) return false;
   if (espeak_SetVoiceByName(preferences_.voice.c_str()) != EE_OK && espeak_SetVoiceByName("en-us") != EE_OK &&
@@ -117,33 +154,46 @@ bool BuiltinSynthesizer::StartVoice() {
   return true;
 }
 
-// The synthesizer, then a first open of the audio device, which the first utterance then
-// plays on: where either cannot be had the driver stays off.
-bool BuiltinSynthesizer::Start() {
-  if (state_ != State::NotStarted) return state_ == State::Running;
-  state_ = State::Failed;
-  if (!StartVoice()) return false;
+// Never waits: the synthesizer and the device are brought up by the speaking thread, which a
+// sound server that never answers may hold. Until it is known that they cannot be had, the
+// driver counts as running.
+bool Driver::Start() {
   Lock lock(mutex_);
-  if (!OpenDevice(lock)) return false;
-  state_ = State::Running;
-  thread_ = std::thread([this] {
-    Run();
+  if (state_ != State::NotStarted) return state_ != State::Failed;
+  state_ = State::Starting;
+  thread_ = std::thread([self = shared_from_this()] {
+    self->Begin();
     SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) for threads it did not make
+    std::lock_guard lock(self->mutex_);
+    self->finished_ = true;
+    self->ended_.notify_all();
   });
   return true;
 }
 
-void BuiltinSynthesizer::Say(std::string text) {
+void Driver::Begin() {
+  const bool voice = StartVoice();
+  Lock lock(mutex_);
+  if (!voice || stopping_ || !OpenDevice(lock)) {
+    state_ = State::Failed;
+    queue_.clear();
+    return;
+  }
+  state_ = State::Running;
+  Run(lock);
+}
+
+void Driver::Say(std::string text) {
   {
     Lock lock(mutex_);
-    if (queue_.size() >= kQueueLimit) return;
+    if (state_ == State::Failed || queue_.size() >= kQueueLimit) return;
     queue_.push_back(std::move(text));
     blockEnded_ = false;
   }
   wake_.notify_all();
 }
 
-void BuiltinSynthesizer::EndBlock() {
+void Driver::EndBlock() {
   {
     Lock lock(mutex_);
     blockEnded_ = true;
@@ -153,7 +203,7 @@ void BuiltinSynthesizer::EndBlock() {
 
 // Synthesis already under way stops at its next chunk: a chunk is queued only under the lock
 // and only while no silence came after its synthesis began.
-void BuiltinSynthesizer::Silence() {
+void Driver::Silence() {
   {
     Lock lock(mutex_);
     ++silences_;
@@ -163,33 +213,34 @@ void BuiltinSynthesizer::Silence() {
   wake_.notify_all();
 }
 
-void BuiltinSynthesizer::SetRate(int wordsPerMinute) {
+void Driver::SetRate(int wordsPerMinute) {
   Lock lock(mutex_);
   rate_ = std::clamp(wordsPerMinute, kSlowestRate, kFastestRate);
 }
 
-int BuiltinSynthesizer::TakeSamples(const short* samples, int count) {
+int Driver::TakeSamples(const short* samples, int count) {
   Lock lock(mutex_);
   if (stopping_ || silences_ != synthesisSilences_ || !device_ || DeviceLost()) return 1;
   if (!samples || count <= 0) return 0;
   return SDL_QueueAudio(device_, samples, static_cast<Uint32>(count) * kBytesPerSample) == 0 ? 0 : 1;
 }
 
-milliseconds BuiltinSynthesizer::QueuedSound() const {
+milliseconds Driver::QueuedSound() const {
   std::uint64_t bytes = SDL_GetQueuedAudioSize(device_);
   return milliseconds(bytes * 1000 / (static_cast<std::uint64_t>(sampleRate_) * kBytesPerSample));
 }
 
 // The device's own buffer, which still sounds when the queue is empty, twice over at most.
-milliseconds BuiltinSynthesizer::DeviceBuffer() const {
+milliseconds Driver::DeviceBuffer() const {
   return milliseconds(2 * deviceFrames_ * 1000 / sampleRate_ + 1);
 }
 
 // Opens SDL's audio and the device outside the lock (that can take a while), and plays.
-bool BuiltinSynthesizer::OpenDevice(Lock& lock) {
+bool Driver::OpenDevice(Lock& lock) {
   lock.unlock();
   SDL_AudioDeviceID device = 0;
   SDL_AudioSpec obtained{};
+  QuietenSoundLibrary();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate_;
@@ -199,7 +250,10 @@ bool BuiltinSynthesizer::OpenDevice(Lock& lock) {
     // SDL converts to whatever the hardware takes.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device) SDL_PauseAudioDevice(device, 0);
-    else SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (!device) {
+    TellNoSoundDevice();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   lock.lock();
   device_ = device;
@@ -207,7 +261,7 @@ bool BuiltinSynthesizer::OpenDevice(Lock& lock) {
   return device != 0;
 }
 
-void BuiltinSynthesizer::CloseDevice(Lock& lock) {
+void Driver::CloseDevice(Lock& lock) {
   SDL_AudioDeviceID device = device_;
   device_ = 0;
   if (!device) return;
@@ -217,7 +271,7 @@ void BuiltinSynthesizer::CloseDevice(Lock& lock) {
   lock.lock();
 }
 
-void BuiltinSynthesizer::Synthesize(Lock& lock, const std::string& text) {
+void Driver::Synthesize(Lock& lock, const std::string& text) {
   if (rate_ != spokenRate_) {
     espeak_SetParameter(espeakRATE, rate_, 0);
     spokenRate_ = rate_;
@@ -233,7 +287,7 @@ void BuiltinSynthesizer::Synthesize(Lock& lock, const std::string& text) {
 
 // Speaks what is queued, and what comes while it plays, until speech has ended: the block's
 // end has been heard, nothing came for a moment, or the device went away.
-void BuiltinSynthesizer::SpeakWhileQueued(Lock& lock) {
+void Driver::SpeakWhileQueued(Lock& lock) {
   for (;;) {
     if (stopping_) return;
     if (DeviceLost()) {
@@ -258,9 +312,9 @@ void BuiltinSynthesizer::SpeakWhileQueued(Lock& lock) {
   }
 }
 
-void BuiltinSynthesizer::Run() {
-  Lock lock(mutex_);
+void Driver::Run(Lock& lock) {
   for (;;) {
+    if (stopping_) return;
     if (device_ || OpenDevice(lock)) SpeakWhileQueued(lock);
     else queue_.clear();  // no device now: the utterances are passed over
     CloseDevice(lock);
@@ -268,6 +322,25 @@ void BuiltinSynthesizer::Run() {
     if (stopping_) return;
   }
 }
+
+// What the program holds: the driver, stopped at its end.
+class BuiltinSynthesizer final : public Synthesizer {
+ public:
+  explicit BuiltinSynthesizer(const SpeechPreferences& preferences)
+      : driver_(std::make_shared<Driver>(preferences)) {}
+  ~BuiltinSynthesizer() override { driver_->Stop(); }
+  BuiltinSynthesizer(const BuiltinSynthesizer&) = delete;
+  BuiltinSynthesizer& operator=(const BuiltinSynthesizer&) = delete;
+
+  bool Start() override { return driver_->Start(); }
+  void Say(std::string text) override { driver_->Say(std::move(text)); }
+  void EndBlock() override { driver_->EndBlock(); }
+  void Silence() override { driver_->Silence(); }
+  void SetRate(int wordsPerMinute) override { driver_->SetRate(wordsPerMinute); }
+
+ private:
+  std::shared_ptr<Driver> driver_;
+};
 
 }  // namespace
 

@@ -253,6 +253,7 @@ TEST_F(SpeechDriverTest, EveryByteValueInALineIsSpokenWithoutHarm) {
   Speak(std::string(300, '\0'));
   Speak("point.");
   Speak(".");
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(audioFile_); }, 5));  // opened by the speaking thread
   ASSERT_TRUE(WaitUntilDeviceClosed(60));
   EXPECT_GT(FindSound(ReadSamples(audioFile_)).loud, 0u);
   // The driver still speaks after them.
@@ -279,6 +280,28 @@ TEST_F(SpeechDriverTest, AStalledAudioDeviceHoldsNothing) {
   Speak(kLine);
   Speak(".");  // the end of the block, while the lines are still to be heard
   synthesizer_->Silence();
+}
+
+// With no sound card, the sound library's own lines stay off standard error, and the driver
+// says once that it has no sound device, however often it is tried.
+TEST_F(SpeechDriverTest, NoSoundDeviceIsToldOnceAndTheLibrarysOwnLinesAreKeptOff) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  testing::internal::CaptureStderr();
+  bool started = false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::unique_ptr<Synthesizer> synthesizer = MakeBuiltinSynthesizer({});
+    // It counts as running until its speaking thread has found no device.
+    started = !WaitUntil([&] { return !synthesizer->Start(); }, 5) || started;
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  unsetenv("SDL_AUDIODRIVER");
+  if (started) GTEST_SKIP() << "this machine has a sound device";
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+  constexpr std::string_view kTold = "the built-in voice has no sound device";
+  const size_t first = said.find(kTold);
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_EQ(said.find(kTold, first + 1), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# A private desktop with a real screen reader, for the browser tests: a virtual X server, a
+# D-Bus session bus and an AT-SPI bus of its own, Orca at its default settings, and a Speech
+# Dispatcher server (tests/speech_server.sh) whose output module writes each of Orca's
+# utterances to a file instead of speaking it. Runs the command in it once Orca has said it is
+# on, then stops all that it started, by their process ids.
+#   orca_desktop.sh COMMAND [ARGUMENTS...]
+# The command finds DISPLAY, DBUS_SESSION_BUS_ADDRESS and the accessibility variables set, and
+# QUIL_ORCA_CAPTURE naming the file of utterances (lines "RATE PITCH LANGUAGE TEXT"; a text
+# may go on over further lines).
+set -euo pipefail
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+# shellcheck source=tests/speech_server.sh
+source "$here/../speech_server.sh"
+
+work=$(mktemp -d)
+pids=()
+# shellcheck disable=SC2317  # run by the trap
+stop_all() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; --i)); do kill "${pids[i]}" 2>/dev/null || true; done
+  stop_speech_server "$work"
+  rm -rf "$work"
+}
+trap stop_all EXIT
+
+# Runs the command after the number until it succeeds, for at most that many seconds.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+say_why() {  # what failed, then the logs of the parts
+  echo "orca_desktop: $*" >&2
+  tail -n 20 "$work"/*.log >&2 || true
+  exit 1
+}
+
+# A home of its own: Orca and GSettings keep their settings there, and none are read from elsewhere.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/run GSETTINGS_BACKEND=keyfile
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# The X server picks a free display and writes its number.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 10 -u "$display_fd" display || say_why "the X server did not start"
+exec {display_fd}<&-
+export DISPLAY=:$display
+dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" >"$work/dbus.log" 2>&1 &
+pids+=($!)
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+wait_until 10 test -S "$XDG_RUNTIME_DIR/bus" || say_why "the session bus did not start"
+gsettings set org.gnome.desktop.interface toolkit-accessibility true
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+pids+=($!)
+export NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge ACCESSIBILITY_ENABLED=1
+
+# Orca finds the server's socket in $XDG_RUNTIME_DIR/speech-dispatcher/, as speech_server.sh
+# puts it for the folder $work.
+start_speech_server "$work" || say_why "the speech server did not start"
+export QUIL_ORCA_CAPTURE=$work/capture
+orca --replace >"$work/orca.log" 2>&1 &
+pids+=($!)
+wait_until 60 grep -q "Screen reader on" "$QUIL_ORCA_CAPTURE" || say_why "Orca did not say it is on"
+
+status=0
+"$@" || status=$?
+exit $status
