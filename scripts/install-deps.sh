@@ -4,13 +4,10 @@
 set -euo pipefail
 
 if [ "${1:-}" = web ]; then
-<<<<<<< HEAD
+  # The site's icons are drawn by a program built for this machine with libpng.
   packages=(emscripten chromium firefox-esr python3 g++ libpng-dev)
-=======
-  packages=(emscripten chromium python3)
   # A real screen reader on a private desktop reads the site in the tests.
   packages+=(orca at-spi2-core dbus-daemon speech-dispatcher xvfb xdotool gsettings-desktop-schemas libglib2.0-bin)
->>>>>>> main
   # Node and npm drive the browser tests; a node from elsewhere already on the PATH is kept.
   command -v node > /dev/null || packages+=(nodejs)
   command -v npm > /dev/null || packages+=(npm)
