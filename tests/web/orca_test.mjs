@@ -12,7 +12,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { heardSince, launchHeaded, orcaKey, orcaType, serve, waitToHear } from './lib.mjs';
+import { heardSince, launchHeaded, orcaKey, orcaType, serve, standInVoice, waitToHear } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
 const expectedRun = process.env.QUIL_EXPECTED_RUN;
@@ -71,7 +71,7 @@ async function firstVisit({ voice = false } = {}) {
   const chromium = await launchHeaded(voice ? 'about:blank' : site.url);
   const page = (await chromium.browser.pages())[0];
   if (voice) {
-    await page.evaluateOnNewDocument(standInVoice);
+    await page.evaluateOnNewDocument(standInVoice, 0);
     await orcaKey('ctrl+l');
     await orcaType(`${site.url}\r`);
   }
@@ -92,14 +92,6 @@ async function firstVisit({ voice = false } = {}) {
     return heard.slice(0, heard.findIndex((said) => said.includes(mark)));
   };
   return { page, close: chromium.close, from };
-}
-// Run in the page before its scripts: one voice, of no language the page prefers.
-function standInVoice() {
-  const voice = { name: 'Stand-in', lang: 'und', default: true, localService: true, voiceURI: 'stand-in' };
-  window.spokenByVoice = [];
-  speechSynthesis.getVoices = () => [voice];
-  speechSynthesis.speak = (utterance) => window.spokenByVoice.push(utterance.text);
-  speechSynthesis.cancel = () => {};
 }
 // QUILSET's pages up to the menu with these answers, and the keys that give each.
 const setupSteps = (voice) => [['', setupPage('')], ['Return', setupPage('\r')], [String(voice), setupPage(`\r${voice}`)],
