@@ -39,6 +39,7 @@ sessions=(
   $'!café\r.3\rfièvre ½\r.7\r.5\r\r1'  # ends at standard input's end, at the sign prompt
   $'#12\x7f0 2\b20\r30 40\r'          # Backspace as DEL and as BS
   $'\e[A\e[1;5D\eOP\e[15~#1 2\r3 4\r\e\r2 '
+  $'1\e'                              # Escape last: taken before the end of the input
 )
 # Screen only, every session; with voice (a FIFO VX, the utterances go to it), the analyses'.
 for voice in 0 1; do

@@ -65,8 +65,8 @@ class TerminalPlatform : public BackendPlatform {
  private:
   // Writes what the record has gathered; a closed pipe or a lost terminal ends the program.
   void WriteRecord();
-  // Waits up to `timeoutMs` for a byte of input; false when none came. The end of the input
-  // or a lost terminal ends the program.
+  // Waits up to `timeoutMs` for a byte of input; false when none came, or the input has
+  // ended (the keys read before the end are still the program's).
   bool ReadByte(int timeoutMs, char& byte);
   // Reads one key press (the bytes of a sequence that follow at once with it) and queues it.
   void ReadKey(int timeoutMs);
@@ -75,6 +75,7 @@ class TerminalPlatform : public BackendPlatform {
   TerminalMode mode_;
   PageRecord record_;
   KeyDecoder decoder_;
+  bool inputEnded_ = false;  // standard input ended or the terminal was lost
 };
 
 TerminalPlatform::TerminalPlatform()
@@ -125,10 +126,13 @@ bool TerminalPlatform::ReadByte(int timeoutMs, char& byte) {
   const ssize_t n = read(kInput, &byte, 1);  // one byte: what is not read is the next program's
   if (n == 1) return true;
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
-  throw ProgramEnd{0};  // the input ended, or the terminal was lost: as the space bar ends
+  inputEnded_ = true;
+  return false;
 }
 
 void TerminalPlatform::ReadKey(int timeoutMs) {
+  // The input ended, or the terminal was lost: the program ends as the space bar ends it.
+  if (inputEnded_) throw ProgramEnd{0};
   char byte = 0;
   if (!ReadByte(timeoutMs, byte)) return;
   std::vector<TerminalKey> keys = decoder_.Feed(std::string_view(&byte, 1));
