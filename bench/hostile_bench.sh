@@ -3,7 +3,7 @@
 # beside the same figure with no server there. The peers (tests/hostile_peer.cpp): a socket
 # that takes connections and never answers, one that answers its first command outside the
 # protocol, one that does so from the third message on, and a network port whose backlog is
-# full. Under a virtual X server, voice on, no sound device (the built-in voice is then off),
+# full; and a sound server's socket that never answers. Under a virtual X server, voice on, no sound device (the built-in voice is then off),
 # the median of RUNS:
 # - a key to the next page presented: the eight pages of the Bayesian explanation and the
 #   menu's end typed at once, from the keys to the program's end, less the same for the
@@ -52,18 +52,22 @@ ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 
-# The peer of that kind at the programs' server address; "none": nothing listens there.
-use_peer() {  # none|silent|garbage-first|garbage-later|backlog-full
+# The peer of that kind at the programs' speech server address ("none": nothing listens
+# there), or at the sound server's (sound-silent).
+use_peer() {  # none|silent|garbage-first|garbage-later|backlog-full|sound-silent
   if [ -n "$peer" ]; then kill "$peer" 2>/dev/null || true; wait "$peer" 2>/dev/null || true; fi
   peer=
-  export SPEECHD_ADDRESS=unix_socket:$work/no-server.sock
+  export SPEECHD_ADDRESS=unix_socket:$work/no-server.sock XDG_RUNTIME_DIR=$work/run
+  mkdir -p run/pulse
+  chmod 700 run
   [ "$1" != none ] || return 0
-  local where=$work/peer.sock
+  local kind=$1 where=$work/peer.sock
   [ "$1" != backlog-full ] || where=port
-  "$peer_program" "$1" "$where" >peer.out 2>peer.err &
+  [ "$1" != sound-silent ] || kind=silent where=$work/run/pulse/native
+  "$peer_program" "$kind" "$where" >peer.out 2>peer.err &
   peer=$!
   poll_until test -s peer.out || die "the peer $1 did not start"
-  SPEECHD_ADDRESS=$(head -n 1 peer.out)
+  [ "$1" = sound-silent ] || SPEECHD_ADDRESS=$(head -n 1 peer.out)
 }
 
 # The time from typing the keys at the menu to the program's end, in ms.
@@ -105,7 +109,7 @@ time_hand_over() {
 }
 
 printf '%-34s %22s %24s\n' "at the server's address" "key to the next page" "QUILSET's answer to QUILMOR"
-for kind in none silent garbage-first garbage-later backlog-full; do
+for kind in none silent garbage-first garbage-later backlog-full sound-silent; do
   use_peer "$kind"
   pages=() handovers=()
   for ((run = 0; run < runs; ++run)); do
@@ -120,6 +124,7 @@ for kind in none silent garbage-first garbage-later backlog-full; do
     garbage-first) name="garbage at the first command" ;;
     garbage-later) name="garbage from the third message" ;;
     backlog-full) name="a port whose backlog is full" ;;
+    sound-silent) name="a sound server that never answers" ;;
   esac
   printf '%-34s %19s ms %21s ms\n' "$name" "$(printf '%s\n' "${pages[@]}" | median)" \
     "$(printf '%s\n' "${handovers[@]}" | median)"

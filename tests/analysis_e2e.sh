@@ -5,13 +5,19 @@
 # and the end with exit code 0. Every line spoken reaches the FIFO VX, byte for byte as
 # expected, the result line among them. Given the listener wording program, the lines are
 # heard instead through a real Speech Dispatcher server started by the test, each one message
-# in the listener wording.
+# in the listener wording. With QUIL_EXPECTED_TEXT naming the expected_text program, the same
+# session runs in the terminal edition under tmux, with no X server, and its text is the test
+# backend's pages for the same keys.
 # Usage: analysis_e2e.sh QUILMOR bayes|binomial|chi_square [LISTENER_WORDING]
 set -euo pipefail
 quilmor=$(realpath "$1")
 analysis=$2
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
+if [ -n "${QUIL_EXPECTED_TEXT:-}" ]; then
+  # shellcheck source=tests/terminal_e2e_lib.sh
+  source "$e2e_dir/terminal_e2e_lib.sh"
+fi
 if [ -n "${3:-}" ]; then
   LISTENER_WORDING=$(realpath "$3")
   # shellcheck source=tests/dispatcher_e2e_lib.sh
@@ -147,5 +153,6 @@ start_at_menu "$quilmor"
 say_main_menu
 heard "the main menu after the analysis"
 space_to_end
+[ -z "${QUIL_EXPECTED_TEXT:-}" ] || quilmor_session_checks 2 2 1 0
 
 finish "QUILMOR $analysis end-to-end"

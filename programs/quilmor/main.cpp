@@ -9,6 +9,7 @@
 #include "frame/startup.h"
 #include "platform/command_line.h"
 #include "platform/desktop/desktop_platform.h"
+#include "platform/terminal/terminal_platform.h"
 #include "platform/termination.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
   if (const std::optional<int> exitCode = HandleArguments(kProgram, argc, argv, std::cout, std::cerr))
     return *exitCode;
   try {
-    std::unique_ptr<Platform> platform = MakeDesktopPlatform("QUILMOR");
+    std::unique_ptr<Platform> platform =
+        TextRequested(argc, argv) ? MakeTerminalPlatform() : MakeDesktopPlatform("QUILMOR");
     auto q = std::make_unique<Quilmor>(*platform);
     StartUp(*q);
     RunSteps(*q, {MainMenu});

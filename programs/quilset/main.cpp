@@ -1,5 +1,5 @@
-// QUILSET: asks for voice, print size and screen, writes QUILMOR.DAT, closes its window and
-// hands over to the QUILMOR beside it.
+// QUILSET: asks for voice, print size and screen, writes QUILMOR.DAT, closes its window (or
+// gives the terminal back) and hands over to the QUILMOR beside it.
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -9,6 +9,7 @@
 
 #include "platform/command_line.h"
 #include "platform/desktop/desktop_platform.h"
+#include "platform/terminal/terminal_platform.h"
 #include "platform/handover.h"
 #include "platform/termination.h"
 #include "setup/quilset.h"
@@ -21,8 +22,9 @@ int main(int argc, char** argv) {
     return *exitCode;
   try {
     BiosDataArea bios;
+    const bool text = TextRequested(argc, argv);
     {
-      std::unique_ptr<Platform> platform = MakeDesktopPlatform("QUILSET");
+      std::unique_ptr<Platform> platform = text ? MakeTerminalPlatform() : MakeDesktopPlatform("QUILSET");
       Quilset q(*platform);
       if (!RunSetup(q)) {
         std::fprintf(stderr, "quilset: QUILMOR.DAT cannot be written here; the old settings are kept\n");
@@ -34,8 +36,8 @@ int main(int argc, char** argv) {
         return 1;
       }
       bios = platform->bios;
-    }  // the window closes before QUILMOR opens its own
-    if (const std::optional<std::string> failure = HandOver(bios)) {
+    }  // the window closes (the terminal is itself again) before QUILMOR takes its own
+    if (const std::optional<std::string> failure = HandOver(bios, text)) {
       std::fprintf(stderr, "quilset: settings saved, but %s\n", failure->c_str());
       return 1;
     }

@@ -4,10 +4,29 @@
 
 #include "platform/home_folder.h"
 
+namespace {
+
+constexpr std::string_view kTextOption = "--text";
+
+// How many of the arguments are --text.
+int TextOptions(int argc, const char* const* argv) {
+  int count = 0;
+  for (int i = 1; i < argc; ++i) count += argv[i] == kTextOption;
+  return count;
+}
+
+}  // namespace
+
+bool TextRequested(int argc, const char* const* argv) { return TextOptions(argc, argv) == 1; }
+
 Invocation ParseArguments(int argc, const char* const* argv) {
-  if (argc <= 1) return Invocation::Run;
-  if (argc > 2) return Invocation::Bad;
-  const std::string_view option = argv[1];
+  const int texts = TextOptions(argc, argv);
+  if (texts > 1) return Invocation::Bad;
+  if (argc - texts <= 1) return Invocation::Run;
+  if (argc - texts > 2) return Invocation::Bad;
+  std::string_view option;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] != kTextOption) option = argv[i];
   if (option == "--home") return Invocation::Home;
   if (option == "--help") return Invocation::Help;
   if (option == "--version") return Invocation::Version;
@@ -17,9 +36,11 @@ Invocation ParseArguments(int argc, const char* const* argv) {
 namespace {
 
 void PrintHelp(const ProgramText& program, std::ostream& out) {
-  out << "Usage: " << program.name << " [OPTION]\n"
+  out << "Usage: " << program.name << " [--text] [OPTION]\n"
       << program.summary << "\n"
       << "With no option it works in the current folder: QUILMOR.DAT, QUIL.DIC and VX there.\n\n"
+      << "      --text     run in this terminal, not a window: each page written as lines of\n"
+      << "                 text for a screen reader; keys and lines from standard input\n"
       << "      --home     work in $XDG_DATA_HOME/quilmor (~/.local/share/quilmor when unset),\n"
       << "                 creating it with a copy of the default QUIL.DIC\n"
       << "      --help     display this help and exit\n"
@@ -53,6 +74,6 @@ std::optional<int> HandleArguments(const ProgramText& program, int argc, const c
     case Invocation::Bad:
       break;
   }
-  err << "Usage: " << program.name << " [--home | --help | --version]\n";
+  err << "Usage: " << program.name << " [--text] [--home | --help | --version]\n";
   return 2;
 }

@@ -1,5 +1,5 @@
 // The command line both programs take: nothing (run in the current folder), --home, --help
-// or --version.
+// or --version; any of them with --text (run in the terminal, not a window).
 #pragma once
 
 #include <optional>
@@ -7,8 +7,12 @@
 
 enum class Invocation { Run, Home, Help, Version, Bad };
 
-// What the arguments after the program's name ask for; anything but one known option is Bad.
+// What the arguments after the program's name ask for, a --text among them aside; anything
+// but one known option is Bad.
 Invocation ParseArguments(int argc, const char* const* argv);
+
+// Whether the arguments ask for the terminal edition: --text, once.
+bool TextRequested(int argc, const char* const* argv);
 
 struct ProgramText {
   const char* name;     // as typed: "quilmor"

@@ -47,10 +47,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentsCase{"Operand", {"QUILMOR.DAT"}, Invocation::Bad},
                       ArgumentsCase{"TwoOptions", {"--home", "--help"}, Invocation::Bad},
                       ArgumentsCase{"Twice", {"--home", "--home"}, Invocation::Bad},
-                      ArgumentsCase{"AfterDashes", {"--", "--home"}, Invocation::Bad}),
+                      ArgumentsCase{"AfterDashes", {"--", "--home"}, Invocation::Bad},
+                      ArgumentsCase{"Text", {"--text"}, Invocation::Run},
+                      ArgumentsCase{"TextAndHome", {"--text", "--home"}, Invocation::Home},
+                      ArgumentsCase{"HomeAndText", {"--home", "--text"}, Invocation::Home},
+                      ArgumentsCase{"TextAndHelp", {"--text", "--help"}, Invocation::Help},
+                      ArgumentsCase{"TextTwice", {"--text", "--text"}, Invocation::Bad},
+                      ArgumentsCase{"TextAndTwoOptions", {"--text", "--home", "--help"}, Invocation::Bad},
+                      ArgumentsCase{"TextWithValue", {"--text=yes"}, Invocation::Bad}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseArguments, NoArgumentVectorAtAllRunsAsNow) { EXPECT_EQ(ParseArguments(0, nullptr), Invocation::Run); }
+
+TEST(TextRequested, OnlyWithOneTextOption) {
+  const char* text[] = {"quilmor", "--home", "--text", nullptr};
+  const char* twice[] = {"quilmor", "--text", "--text", nullptr};
+  const char* none[] = {"quilmor", "--home", nullptr};
+  const char* value[] = {"quilmor", "--text=1", nullptr};
+  EXPECT_TRUE(TextRequested(3, text));
+  EXPECT_FALSE(TextRequested(3, twice));
+  EXPECT_FALSE(TextRequested(2, none));
+  EXPECT_FALSE(TextRequested(2, value));
+  EXPECT_FALSE(TextRequested(0, nullptr));
+}
 
 constexpr ProgramText kProgram{"quilset", "Asks three questions."};
 
@@ -75,7 +94,7 @@ TEST(HandleArguments, HelpGoesToStandardOutputAndEnds) {
   const Outcome outcome = Handle({"--help"});
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.out.rfind("Usage: quilset [OPTION]\nAsks three questions.\n", 0), 0u) << outcome.out;
+  EXPECT_EQ(outcome.out.rfind("Usage: quilset [--text] [OPTION]\nAsks three questions.\n", 0), 0u) << outcome.out;
   for (const char* option : {"--home", "--help", "--version"})
     EXPECT_NE(outcome.out.find(option), std::string::npos) << option << " is not described";
 }
@@ -98,7 +117,7 @@ TEST(HandleArguments, ABadArgumentGivesOneUsageLineOnStandardErrorAndExitCode2) 
     const Outcome outcome = Handle(arguments);
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "Usage: quilset [--home | --help | --version]\n");
+    EXPECT_EQ(outcome.err, "Usage: quilset [--text] [--home | --help | --version]\n");
   }
 }
 

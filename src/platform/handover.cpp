@@ -52,7 +52,7 @@ std::string ProgramBeside(std::string_view programPath, std::string_view name) {
   return std::string(programPath.substr(0, slash + 1)) + std::string(name);
 }
 
-std::optional<std::string> HandOverFrom(const BiosDataArea& bios, std::string_view programPath) {
+std::optional<std::string> HandOverFrom(const BiosDataArea& bios, std::string_view programPath, bool text) {
   const std::optional<std::string> command = BufferedCommandLine(bios);
   if (!command || !NamesQuilmor(*command)) return std::nullopt;
   const std::string path = ProgramBeside(programPath, "quilmor");
@@ -61,7 +61,7 @@ std::optional<std::string> HandOverFrom(const BiosDataArea& bios, std::string_vi
   // a thread stuck on a server holds.
   std::fflush(stdout);
   std::fflush(stderr);
-  char* const argv[] = {const_cast<char*>("quilmor"), nullptr};
+  char* const argv[] = {const_cast<char*>("quilmor"), text ? const_cast<char*>("--text") : nullptr, nullptr};
   execv(path.c_str(), argv);
   return "cannot start " + path + ": " + std::strerror(errno);
 }
@@ -82,10 +82,10 @@ std::optional<std::string> RunningProgram() {
   return self.string();
 }
 
-std::optional<std::string> HandOver(const BiosDataArea& bios) {
+std::optional<std::string> HandOver(const BiosDataArea& bios, bool text) {
   const std::optional<std::string> command = BufferedCommandLine(bios);
   if (!command || !NamesQuilmor(*command)) return std::nullopt;
   const std::optional<std::string> self = RunningProgram();
   if (!self) return "cannot tell where this program lies, to find quilmor beside it";
-  return HandOverFrom(bios, *self);
+  return HandOverFrom(bios, *self, text);
 }

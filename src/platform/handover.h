@@ -22,9 +22,10 @@ bool NamesQuilmor(std::string_view command);
 std::string ProgramBeside(std::string_view programPath, std::string_view name);
 
 // If the buffered command names QUILMOR, replaces this process by the program quilmor beside
-// `programPath`, with no arguments and the same current directory. Returns only when
-// nothing was started: none when nothing was to be started, else why QUILMOR could not be.
-std::optional<std::string> HandOverFrom(const BiosDataArea& bios, std::string_view programPath);
+// `programPath`, in the same current directory, with no arguments, or --text alone when
+// `text` (the terminal edition hands over to itself). Returns only when nothing was started:
+// none when nothing was to be started, else why QUILMOR could not be.
+std::optional<std::string> HandOverFrom(const BiosDataArea& bios, std::string_view programPath, bool text = false);
 
 // True when an executable regular file quilmor lies beside the running program.
 bool QuilmorBesideThisProgram();
@@ -33,4 +34,4 @@ bool QuilmorBesideThisProgram();
 std::optional<std::string> RunningProgram();
 
 // HandOverFrom the running program's own executable.
-std::optional<std::string> HandOver(const BiosDataArea& bios);
+std::optional<std::string> HandOver(const BiosDataArea& bios, bool text = false);

@@ -110,18 +110,18 @@ class HandOverRun : public ::testing::Test {
     root = MakeTemporaryFolder("quil-handover-");
     std::filesystem::create_directory(root / "bin");
     std::filesystem::create_directory(root / "work");
-    std::ofstream(root / "bin" / "quilmor") << "#!/bin/sh\npwd > started\necho \"$#\" >> started\n";
+    std::ofstream(root / "bin" / "quilmor") << "#!/bin/sh\npwd > started\necho \"$#\" \"$*\" >> started\n";
     std::filesystem::permissions(root / "bin" / "quilmor", std::filesystem::perms::owner_all);
   }
   void TearDown() override { std::filesystem::remove_all(root); }
 
   // Runs the hand-over in a child process in the work folder; its exit status, 42 when
   // the hand-over returned without starting anything.
-  int RunChild(const BiosDataArea& bios, const std::string& programPath) {
+  int RunChild(const BiosDataArea& bios, const std::string& programPath, bool text = false) {
     pid_t pid = fork();
     if (pid == 0) {
       if (chdir((root / "work").c_str()) != 0) _exit(2);
-      HandOverFrom(bios, programPath);
+      HandOverFrom(bios, programPath, text);
       _exit(42);
     }
     int status = 0;
@@ -142,7 +142,13 @@ class HandOverRun : public ::testing::Test {
 TEST_F(HandOverRun, StartsQuilmorBesideInTheSameDirectoryWithNoArguments) {
   EXPECT_EQ(RunChild(Buffer(Keys("QUILMOR\r")), (root / "bin" / "quilset").string()), 0);
   const std::string work = std::filesystem::canonical(root / "work").string();
-  EXPECT_EQ(Started(), work + "\n0\n");
+  EXPECT_EQ(Started(), work + "\n0 \n");
+}
+
+TEST_F(HandOverRun, TheTerminalEditionHandsOverWithText) {
+  EXPECT_EQ(RunChild(Buffer(Keys("QUILMOR\r")), (root / "bin" / "quilset").string(), true), 0);
+  const std::string work = std::filesystem::canonical(root / "work").string();
+  EXPECT_EQ(Started(), work + "\n1 --text\n");
 }
 
 TEST_F(HandOverRun, OtherCommandsStartNothing) {

@@ -26,8 +26,11 @@ constexpr milliseconds kLongestWait{250};  // a wait while sound plays looks aga
 constexpr size_t kQueueLimit = 1024;       // utterances waiting; more are passed over
 constexpr int kBytesPerSample = 2;         // 16-bit mono
 // Longest wait at the end for the speaking thread, which may be held inside a sound library
-// by a sound server that never answers; it is then left to end with the process.
+// by a sound server that never answers; it is then left to end with the process. A thread
+// still bringing the synthesizer and the device up is waited for less: that takes some tens
+// of milliseconds unless a server holds it.
 constexpr milliseconds kEndWait{1000};
+constexpr milliseconds kEndWaitWhileStarting{200};
 
 // The sound library's own reports (its "ALSA lib ..." lines on standard error when there is no
 // sound card) are kept off standard error: the driver says once, in its own words, that it has
@@ -138,7 +141,8 @@ void Driver::Stop() {
   stopping_ = true;
   ++silences_;
   wake_.notify_all();
-  const bool ended = ended_.wait_for(lock, kEndWait, [this] { return finished_; });
+  const milliseconds bound = state_ == State::Starting ? kEndWaitWhileStarting : kEndWait;
+  const bool ended = ended_.wait_for(lock, bound, [this] { return finished_; });
   lock.unlock();
   if (ended) thread_.join();
   else thread_.detach();

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The terminal edition's figures beside the desktop window's, in one run (large print, voice
+# on, a FIFO named VX, as bench/measure_program.sh and bench/listener_bench.sh take the
+# window's):
+#   - start to the menu's last line: for the terminal, "-space bar to exit-" written (standard
+#     output a pipe, and in a tmux pane, read through pipe-pane); for the window, the menu
+#     presented (its foot line reaching VX: each line is presented before it is sent);
+#   - the key 1 on the menu to the next page's last line ("-anykey to continue-" of the first
+#     Bayes explanation page), the same ways.
+# Medians of RUNS. It prints figures and gates nothing.
+# Usage: bash bench/terminal_bench.sh [QUILMOR] [RUNS]   (default build/quilmor, 5)
+set -euo pipefail
+export LC_ALL=C
+
+here=$(dirname "$(realpath "$0")")
+program=$(realpath "${1:-$here/../build/quilmor}")
+runs=${2:-5}
+[ -x "$program" ] || { echo "terminal_bench: no program at $program (build first)" >&2; exit 2; }
+# The window needs an X display: run again under a virtual X server of our own.
+if [ -z "${QUIL_MEASURE_DISPLAY:-}" ]; then
+  exec env QUIL_MEASURE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$program" "$runs"
+fi
+
+# shellcheck source=tests/e2e_lib.sh
+source "$here/../tests/e2e_lib.sh"
+die() {
+  echo "terminal_bench: $*" >&2
+  sed 's/^/  /' err 2>/dev/null >&2 || true
+  exit 1
+}
+# Polls every 2 ms, for at most that many seconds.
+wait_until() {
+  local tries=$(($1 * 500))
+  shift
+  until "$@"; do
+    ((--tries > 0)) || return 1
+    sleep 0.002
+  done
+}
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
+# Stamps each line read on standard input with the time it arrived.
+cat >stamp.sh <<'STAMP'
+while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "${line%$'\r'}"; done
+STAMP
+stamp_of() {  # FILE LINE
+  grep -a -m1 -F -- " $2" "$1" | cut -d" " -f1
+}
+stamped() { [ -n "$(stamp_of "$1" "$2")" ]; }
+
+printf ' 3             6 \r\n 1             0 \r\n' >QUILMOR.DAT
+[ -f "$here/../data/QUIL.DIC" ] && cp "$here/../data/QUIL.DIC" .
+menu_end='-space bar to exit-'
+page_end='-anykey to continue-'
+spoken_page_end='any key to continue-'  # as the default dictionary has it said
+mkfifo VX keys
+(bash stamp.sh <>VX >>vx.stamps) &
+reader=$!
+unset_display() { env -u DISPLAY "$@"; }
+
+# The desktop window.
+window_start=() window_key=()
+for ((run = 1; run <= runs; ++run)); do
+  : >vx.stamps
+  t0=$EPOCHREALTIME
+  start_program "$program"
+  wait_until 20 stamped vx.stamps "$menu_end" || die "the window's menu was never spoken"
+  window_start+=("$(ms_between "$t0" "$(stamp_of vx.stamps "$menu_end")")")
+  find_window QUILMOR
+  t1=$EPOCHREALTIME
+  x key 1
+  wait_until 10 stamped vx.stamps "$spoken_page_end" || die "the window's next page was never spoken"
+  window_key+=("$(ms_between "$t1" "$(stamp_of vx.stamps "$spoken_page_end")")")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+done
+
+# The terminal, standard output a pipe; keys through a FIFO held open here.
+exec 3<>keys
+pipe_start=() pipe_key=()
+for ((run = 1; run <= runs; ++run)); do
+  : >out.stamps
+  t0=$EPOCHREALTIME
+  { unset_display "$program" --text <keys 2>>err | bash stamp.sh >out.stamps; } &
+  pid=$!
+  wait_until 20 stamped out.stamps "$menu_end" || die "the terminal's menu was never written"
+  pipe_start+=("$(ms_between "$t0" "$(stamp_of out.stamps "$menu_end")")")
+  t1=$EPOCHREALTIME
+  printf 1 >&3
+  wait_until 10 stamped out.stamps "$page_end" || die "the terminal's next page was never written"
+  pipe_key+=("$(ms_between "$t1" "$(stamp_of out.stamps "$page_end")")")
+  printf '\003' >&3  # Ctrl+C ends it
+  wait "$pid" || true
+  pid=
+done
+
+# The terminal in a tmux pane of 80 by 25: what the pane receives, through pipe-pane. The pane
+# waits for a line before it runs the program, so that pipe-pane is there from the start.
+socket=$work/tmux.sock
+tm() { timeout 10 tmux -S "$socket" -f /dev/null "$@"; }
+tmux_start=() tmux_key=()
+for ((run = 1; run <= runs; ++run)); do
+  : >pane.stamps
+  tm new-session -d -s bench -x 80 -y 25 -c "$work" \
+    "env -u DISPLAY sh -c 'read go && exec \"\$0\" --text 2>>err' $program" || die "cannot start tmux"
+  tm pipe-pane -t bench -o "bash $work/stamp.sh >>$work/pane.stamps"
+  t0=$EPOCHREALTIME
+  tm send-keys -t bench Enter
+  wait_until 20 stamped pane.stamps "$menu_end" || die "the pane's menu was never written"
+  tmux_start+=("$(ms_between "$t0" "$(stamp_of pane.stamps "$menu_end")")")
+  t1=$EPOCHREALTIME
+  tm send-keys -t bench 1
+  wait_until 10 stamped pane.stamps "$page_end" || die "the pane's next page was never written"
+  tmux_key+=("$(ms_between "$t1" "$(stamp_of pane.stamps "$page_end")")")
+  tm kill-server || true
+done
+kill "$reader" 2>/dev/null || true
+reader=
+
+echo "QUILMOR, large print, voice on, a FIFO VX; medians of $runs runs"
+printf '%-46s %14s %14s %14s\n' "figure, ms" "desktop window" "terminal pipe" "terminal tmux"
+printf '%-46s %14s %14s %14s\n' "start to the menu's last line" \
+  "$(median "${window_start[@]}")" "$(median "${pipe_start[@]}")" "$(median "${tmux_start[@]}")"
+printf '%-46s %14s %14s %14s\n' "the key 1 to the next page's last line" \
+  "$(median "${window_key[@]}")" "$(median "${pipe_key[@]}")" "$(median "${tmux_key[@]}")"
+echo "(the window's key goes through xdotool, whose start is included; the pane's through tmux send-keys)"

@@ -1,0 +1,74 @@
+#include "platform/terminal/terminal_mode.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+
+namespace {
+
+// What the signal handlers need, set before they are installed; read there only.
+struct termios gSaved;
+volatile sig_atomic_t gRawFd = -1;  // the terminal put in raw mode, or -1
+
+constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+struct sigaction gPrevious[kEndingSignals.size() + kCrashSignals.size()];
+
+void RestoreTerminal() {
+  const int fd = gRawFd;
+  if (fd >= 0) tcsetattr(fd, TCSANOW, &gSaved);
+}
+
+// The program is asked to end: it ends here, the terminal itself again. Every file the
+// programs write is written aside and renamed into place, so none is left half written.
+void OnEndingSignal(int) {
+  RestoreTerminal();
+  _exit(0);
+}
+
+// A crash: the terminal is restored, then the signal does what it would have done.
+void OnCrashSignal(int signal) {
+  RestoreTerminal();
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void Catch(int signal, void (*handler)(int), struct sigaction& previous) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, &previous);
+}
+
+}  // namespace
+
+TerminalMode::TerminalMode(int fd) {
+  struct termios raw {};
+  const bool terminal = isatty(fd) && tcgetattr(fd, &gSaved) == 0;
+  if (terminal) {
+    raw = gSaved;
+    // Keys one at a time, unechoed, Ctrl+C and Ctrl+Z as keys, CR as typed; output as before.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+  }
+  std::size_t i = 0;
+  for (int signal : kEndingSignals) Catch(signal, OnEndingSignal, gPrevious[i++]);
+  for (int signal : kCrashSignals) Catch(signal, OnCrashSignal, gPrevious[i++]);
+  // TCSANOW: keys typed ahead stay for the program (and for QUILMOR after the hand-over).
+  if (terminal && tcsetattr(fd, TCSANOW, &raw) == 0) {
+    gRawFd = fd;
+    raw_ = true;
+  }
+}
+
+TerminalMode::~TerminalMode() {
+  RestoreTerminal();
+  gRawFd = -1;
+  std::size_t i = 0;
+  for (int signal : kEndingSignals) sigaction(signal, &gPrevious[i++], nullptr);
+  for (int signal : kCrashSignals) sigaction(signal, &gPrevious[i++], nullptr);
+}

@@ -1,0 +1,201 @@
+#include "platform/terminal/terminal_platform.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/backend_platform.h"
+#include "platform/speech_preferences.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/page_record.h"
+#include "platform/terminal/terminal_mode.h"
+#include "platform/voice/speech_binding.h"
+
+namespace {
+
+constexpr int kInput = STDIN_FILENO;
+constexpr int kOutput = STDOUT_FILENO;
+// A wait with nothing happening returns after this long; the caller simply waits again.
+constexpr int kWaitTimeoutMs = 1000;
+// After an Escape, the rest of an escape sequence comes at once; a lone Escape is known by
+// nothing following within this long.
+constexpr int kSequenceGapMs = 50;
+// The program ends when standard output is a closed pipe, with the shell's code for it.
+constexpr int kClosedOutputExitCode = 128 + SIGPIPE;
+
+// VX's second rule as on the desktop: the listener's Speech Dispatcher server or the built-in
+// driver, each started only when an utterance first comes to it.
+BackendSpeech TerminalSpeech() {
+  BackendSpeech speech;
+  speech.preferencesPath = SpeechPreferencesPath();
+  const SpeechPreferences preferences = LoadSpeechPreferences(speech.preferencesPath);
+  speech.rate = preferences.rate;
+  speech.synthesizer = MakeSpeechBinding(preferences);
+  return speech;
+}
+
+// Milliseconds of a monotonic clock.
+long long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+class TerminalPlatform : public BackendPlatform {
+ public:
+  TerminalPlatform();
+  ~TerminalPlatform() override;
+
+  void WaitForInput() override;
+  void Delay(int milliseconds) override;
+  void Present() override {}
+  void SetTextMode() override;
+
+ protected:
+  void OnPageStarted() override { record_.PageStarted(); }
+
+ private:
+  // Writes what the record has gathered; a closed pipe or a lost terminal ends the program.
+  void WriteRecord();
+  // Waits up to `timeoutMs` for a byte of input; false when none came, or the input has
+  // ended (the keys read before the end are still the program's).
+  bool ReadByte(int timeoutMs, char& byte);
+  // Reads one key press (the bytes of a sequence that follow at once with it) and queues it.
+  void ReadKey(int timeoutMs);
+  void Queue(const TerminalKey& key);
+
+  TerminalMode mode_;
+  PageRecord record_;
+  KeyDecoder decoder_;
+  bool inputEnded_ = false;  // standard input ended or the terminal was lost
+};
+
+TerminalPlatform::TerminalPlatform()
+    : BackendPlatform(".", TerminalSpeech()), mode_(kInput), record_(*this, mode_.raw()) {
+  AddView(record_);
+}
+
+TerminalPlatform::~TerminalPlatform() {
+  record_.Ended();
+  const std::string text = record_.TakeText();
+  // At the end nothing more can be done about a failed write.
+  for (std::size_t at = 0; at < text.size();) {
+    const ssize_t n = write(kOutput, text.data() + at, text.size() - at);
+    if (n <= 0 && errno != EINTR) break;
+    if (n > 0) at += static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalPlatform::WriteRecord() {
+  const std::string text = record_.TakeText();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const ssize_t n = write(kOutput, text.data() + at, text.size() - at);
+    if (n > 0) {
+      at += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{kOutput, POLLOUT, 0};
+      poll(&out, 1, kWaitTimeoutMs);
+    } else if (n < 0 && errno == EPIPE) {
+      throw ProgramEnd{kClosedOutputExitCode};
+    } else {
+      throw ProgramEnd{0};  // the terminal is gone
+    }
+  }
+}
+
+bool TerminalPlatform::ReadByte(int timeoutMs, char& byte) {
+  // Standard output is watched too: a pipe whose reader has gone, or a terminal hung up,
+  // ends the program at once, even while it waits for a key.
+  pollfd fds[] = {{kInput, POLLIN, 0}, {kOutput, 0, 0}};
+  const int ready = poll(fds, 2, timeoutMs);
+  if (ready <= 0) return false;
+  if (fds[1].revents & POLLERR) throw ProgramEnd{kClosedOutputExitCode};
+  if (fds[1].revents & (POLLHUP | POLLNVAL)) throw ProgramEnd{0};
+  if (fds[0].revents == 0) return false;
+  const ssize_t n = read(kInput, &byte, 1);  // one byte: what is not read is the next program's
+  if (n == 1) return true;
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+  inputEnded_ = true;
+  return false;
+}
+
+void TerminalPlatform::ReadKey(int timeoutMs) {
+  // The input ended, or the terminal was lost: the program ends as the space bar ends it.
+  if (inputEnded_) throw ProgramEnd{0};
+  char byte = 0;
+  if (!ReadByte(timeoutMs, byte)) return;
+  std::vector<TerminalKey> keys = decoder_.Feed(std::string_view(&byte, 1));
+  while (keys.empty() && decoder_.Holding()) {
+    if (ReadByte(kSequenceGapMs, byte)) {
+      keys = decoder_.Feed(std::string_view(&byte, 1));
+    } else {
+      keys = decoder_.Flush();
+    }
+  }
+  for (const TerminalKey& key : keys) Queue(key);
+}
+
+void TerminalPlatform::Queue(const TerminalKey& key) {
+  switch (key.kind) {
+    case TerminalKey::Interrupt: throw ProgramEnd{0};  // Ctrl+C ends as the space bar does
+    case TerminalKey::Text:
+      if (PressKey(Key::Unknown, 0).kind == KeyPress::Text) TypeText(key.text);
+      break;
+    case TerminalKey::Press: PressKey(key.key, key.modifiers); break;
+  }
+}
+
+void TerminalPlatform::WaitForInput() {
+  ShowViews();
+  WriteRecord();
+  if (!KeysWaiting()) ReadKey(kWaitTimeoutMs);
+}
+
+void TerminalPlatform::Delay(int milliseconds) {
+  ShowViews();
+  WriteRecord();
+  const long long deadline = NowMs() + std::max(milliseconds, 0);
+  for (long long now = NowMs(); now < deadline; now = NowMs()) {
+    poll(nullptr, 0, static_cast<int>(std::min<long long>(deadline - now, kWaitTimeoutMs)));
+  }
+}
+
+void TerminalPlatform::SetTextMode() {
+  ShowViews();
+  record_.Ended();
+  WriteRecord();
+}
+
+bool IsOpen(int fd) { return fcntl(fd, F_GETFD) >= 0; }
+
+// A standard stream closed at the start is /dev/null, so that no file the program opens
+// takes its number (and its pages or its keys): closed input ends at once as ended input.
+void OpenClosedStreams() {
+  if (!IsOpen(kOutput)) throw std::runtime_error("standard output is closed");
+  for (int fd : {kInput, STDERR_FILENO}) {
+    if (IsOpen(fd)) continue;
+    const int opened = open("/dev/null", fd == kInput ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> MakeTerminalPlatform() {
+  OpenClosedStreams();
+  return std::make_unique<TerminalPlatform>();
+}
