@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser edition with Debian's emscripten into build-web/ and writes the static
 # site to build-web/site/: index.html, quilmor.js and quilmor.wasm (the default QUIL.DIC
-# embedded). Installs what is missing first. Extra CMake options may follow.
+# embedded), the web app manifest with its icons, and the service worker sw.js. Installs what
+# is missing first. Extra CMake options may follow.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh web

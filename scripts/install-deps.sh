@@ -4,7 +4,8 @@
 set -euo pipefail
 
 if [ "${1:-}" = web ]; then
-  packages=(emscripten chromium python3)
+  # The site's icons are drawn by a program built for this machine with libpng.
+  packages=(emscripten chromium firefox-esr python3 g++ libpng-dev)
   # A real screen reader on a private desktop reads the site in the tests.
   packages+=(orca at-spi2-core dbus-daemon speech-dispatcher xvfb xdotool gsettings-desktop-schemas libglib2.0-bin)
   # Node and npm drive the browser tests; a node from elsewhere already on the PATH is kept.

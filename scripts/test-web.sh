@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The browser edition's tests: builds the site (build-web/) and the desktop build's
 # expected_run (build/), installs the tests' npm packages from tests/web/package-lock.json,
-# then drives the site in Debian's chromium headless (tests/web/web_test.mjs), then in chromium
-# headed with Orca reading it, on a private desktop (tests/web/orca_desktop.sh, orca_test.mjs).
+# then drives the site in Debian's chromium headless: the sessions, the page's text and the
+# listener's keys (tests/web/web_test.mjs), phones, tablets, the browser's own keys, offline
+# visits, contrast and stored states (tests/web/device_test.mjs); then in chromium headed with
+# Orca reading it, on a private desktop (tests/web/orca_desktop.sh, orca_test.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build-web.sh > /dev/null
@@ -13,8 +15,10 @@ trap 'rm -f "$report"' EXIT
 status=0
 QUIL_SITE=$(pwd)/build-web/site
 QUIL_EXPECTED_RUN=$(pwd)/build/tests/expected_run
-export QUIL_SITE QUIL_EXPECTED_RUN
-node --test --test-reporter=spec tests/web/web_test.mjs 2>&1 | tee "$report" || status=$?
+QUIL_SOURCE=$(pwd)
+export QUIL_SITE QUIL_EXPECTED_RUN QUIL_SOURCE
+node --test --test-reporter=spec --test-timeout=180000 tests/web/web_test.mjs tests/web/device_test.mjs 2>&1 |
+  tee "$report" || status=$?
 # Orca can take a while to start; the desktop waits for it to say it is on, each test is bounded.
 timeout 600 bash tests/web/orca_desktop.sh \
   node --test --test-force-exit --test-reporter=spec tests/web/orca_test.mjs 2>&1 | tee -a "$report" || status=$?

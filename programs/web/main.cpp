@@ -30,6 +30,8 @@ bool RunQuilset() {
     RunSetup(*q);
     bios = platform->bios;
   }
+  // Kept at once, before anything else can happen, then with the rest of the folder.
+  KeepSettings(kSettingsFile);
   if (!StoreWebFolder()) std::fprintf(stderr, "quilset: the settings could not be stored in the browser\n");
   const std::optional<std::string> command = BufferedCommandLine(bios);
   return command && NamesQuilmor(*command);
@@ -47,10 +49,16 @@ void RunQuilmor() {
 int main() {
   try {
     if (!LoadWebFolder()) std::fprintf(stderr, "quilmor: the browser's storage cannot be read\n");
-    if (!SetupAsked() && SettingsStored())
+    // Settings that are a folder give QUILMOR a blank page: the page says so, and the setup
+    // removes the folder before it writes the settings in its place.
+    const bool settingsAreAFolder = StoredFolderAt(kSettingsFile);
+    if (!SetupAsked() && (SettingsStored() || settingsAreAFolder)) {
+      if (settingsAreAFolder) ShowSettingsFolderNotice();
       RunQuilmor();
-    else if (RunQuilset())
-      RunQuilmor();
+    } else {
+      if (settingsAreAFolder) RemoveStoredFolder(kSettingsFile);
+      if (RunQuilset()) RunQuilmor();
+    }
   } catch (const ProgramEnd&) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quilmor: %s\n", e.what());

@@ -57,6 +57,59 @@ export async function utterancesUpTo(page, count, timeout = 20000) {
   return page.evaluate(() => window.quilmor.vx.slice());
 }
 
+// --- what the test backend gives, and the canvas as colour numbers --------------------------
+export const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+                        0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
+export const menuLines = ['CLINICAL INFERENCE', 'Select:', '1 Bayesian Inference', '2 Binomial Expansion',
+                          '3 Chi Square', '-space bar to exit-'];
+// QUILSET's keys for the given answers: any key, voice (1 or 2), print size (1 to 3), screen.
+export const setupKeys = (voice, size, screen = 2) => `\r${voice}${size}${screen}`;
+
+const work = mkdtempSync(path.join(tmpdir(), 'quil-web-expected-'));
+process.on('exit', () => rmSync(work, { recursive: true, force: true }));
+let runs = 0;
+// The test backend's utterances, canvas dots and the page's lines for these arguments (the
+// expected_run program of the desktop build, named by QUIL_EXPECTED_RUN).
+export function expected(...args) {
+  const dots = path.join(work, `dots-${++runs}`);
+  const out = execFileSync(process.env.QUIL_EXPECTED_RUN, [...args, dots], { encoding: 'utf8' });
+  const lines = readFileSync(`${dots}.lines`, 'utf8').split('\n').filter((l) => l !== '');
+  return { utterances: out.split('\n').filter((l) => l !== '').map((l) => JSON.parse(l)), dots: readFileSync(dots), lines };
+}
+
+// The canvas's pixels as colour numbers; -1 for a colour not in the palette.
+export async function canvasDots(page) {
+  const rgba = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+  });
+  const dots = new Int8Array(rgba.length / 4);
+  for (let i = 0; i < dots.length; ++i)
+    dots[i] = palette.indexOf((rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2]);
+  return dots;
+}
+export function differingDots(dots, wanted) {
+  let differ = 0;
+  for (let i = 0; i < wanted.length; ++i) if (dots[i] !== wanted[i]) ++differ;
+  return differ;
+}
+
+// Waits for exactly these utterances: all of them, and no more once the program waits for a
+// key again (or has ended), which it does only when it has said what it had to say.
+export async function expectUtterances(page, wanted, timeout = 20000) {
+  const heard = await utterancesUpTo(page, wanted.length, timeout);
+  await page.waitForFunction(() => window.quilmor.waitingForKey || window.quilmor.ended, { timeout });
+  const all = await page.evaluate(() => window.quilmor.vx.slice());
+  if (JSON.stringify(all) !== JSON.stringify(wanted))
+    throw new Error(`utterances differ:\n heard  ${JSON.stringify(all)}\n wanted ${JSON.stringify(wanted)}`);
+  return heard;
+}
+// The lines of the page shown, as the page's text holds them (the typed answer is the field's).
+export const pageText = (page) => page.evaluate(() => window.quilmor.pageLines());
+export async function titleIs(page, title) {
+  await page.waitForFunction((t) => document.title === t, { timeout: 10000 }, title);
+}
+
 // --- with a screen reader (inside orca_desktop.sh) ---------------------------------------------
 
 // Chromium headed on the private desktop, its accessibility on for the screen reader, in a

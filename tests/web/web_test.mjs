@@ -4,35 +4,15 @@
 // Usage: node --test web_test.mjs, with QUIL_SITE (the site folder) and QUIL_EXPECTED_RUN
 // (the expected_run program) set.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launch, serve, utterancesUpTo } from './lib.mjs';
+import { canvasDots, differingDots, expected, expectUtterances, launch, menuLines, pageText, serve, setupKeys, titleIs,
+         utterancesUpTo } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
 const expectedRun = process.env.QUIL_EXPECTED_RUN;
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-const palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-                 0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
-const menuLines = ['CLINICAL INFERENCE', 'Select:', '1 Bayesian Inference', '2 Binomial Expansion',
-                   '3 Chi Square', '-space bar to exit-'];
-
-// The test backend's utterances, canvas dots and the page's lines for these arguments.
-const work = mkdtempSync(path.join(tmpdir(), 'quil-web-test-'));
-let runs = 0;
-function expected(...args) {
-  const dots = path.join(work, `dots-${++runs}`);
-  const out = execFileSync(expectedRun, [...args, dots], { encoding: 'utf8' });
-  const lines = readFileSync(`${dots}.lines`, 'utf8').split('\n').filter((l) => l !== '');
-  return { utterances: out.split('\n').filter((l) => l !== '').map((l) => JSON.parse(l)), dots: readFileSync(dots), lines };
-}
-
-// QUILSET's keys for the given answers: any key, voice (1 or 2), print size (1 to 3), screen.
-const setupKeys = (voice, size, screen = 2) => `\r${voice}${size}${screen}`;
-
 let site, chromium;
 before(async () => {
   assert.ok(siteFolder && expectedRun, 'QUIL_SITE and QUIL_EXPECTED_RUN must be set');
@@ -42,7 +22,6 @@ before(async () => {
 after(async () => {
   await chromium?.close();
   site?.stop();
-  rmSync(work, { recursive: true, force: true });
 });
 
 // A visitor of their own: a browser context with empty storage.
@@ -76,16 +55,6 @@ async function type(page, keys) {
     else await page.keyboard.type(key);
   }
 }
-// Waits for exactly these utterances: all of them, and no more once the program waits for a
-// key again (or has ended), which it does only when it has said what it had to say.
-async function expectUtterances(page, wanted) {
-  const heard = await utterancesUpTo(page, wanted.length);
-  await page.waitForFunction(() => window.quilmor.waitingForKey || window.quilmor.ended, { timeout: 10000 });
-  assert.deepEqual(await page.evaluate(() => window.quilmor.vx.slice()), wanted);
-  return heard;
-}
-// The lines of the page shown, as the page's text holds them (the typed answer is the field's).
-const pageText = (page) => page.evaluate(() => window.quilmor.pageLines());
 // Every announcement made so far, each its lines.
 const announced = (page) => page.evaluate(() => window.quilmor.announcements.slice());
 // Waits until this many announcements have been made; returns them all.
@@ -97,27 +66,6 @@ async function announcementsUpTo(page, count) {
 async function pageShows(page, text) {
   await page.waitForFunction((t) => window.quilmor.pageLines().some((line) => line.includes(t)), { timeout: 10000 }, text);
 }
-async function titleIs(page, title) {
-  await page.waitForFunction((t) => document.title === t, { timeout: 10000 }, title);
-}
-
-// The canvas's pixels as colour numbers; -1 for a colour not in the palette.
-async function canvasDots(page) {
-  const rgba = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
-  });
-  const dots = new Int8Array(rgba.length / 4);
-  for (let i = 0; i < dots.length; ++i)
-    dots[i] = palette.indexOf((rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2]);
-  return dots;
-}
-function differingDots(dots, wanted) {
-  let differ = 0;
-  for (let i = 0; i < wanted.length; ++i) if (dots[i] !== wanted[i]) ++differ;
-  return differ;
-}
-
 describe('settings kept in the browser', () => {
   it('runs QUILSET on a first visit, hands over to QUILMOR, keeps the settings and runs QUILSET again on ?setup', async () => {
     const { context, page } = await visitor();

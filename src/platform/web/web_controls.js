@@ -140,8 +140,11 @@ Module.quilmorControls = (function () {
     if (text === '\b') pressBackspace();
     else typeText(text);
   }
-  for (const button of keypad.querySelectorAll('button'))
+  for (const button of keypad.querySelectorAll('button')) {
     button.addEventListener('click', () => sendKeypadKey(button.textContent));
+    // A tap leaves the focus where it is: in the answer field, with its soft keyboard.
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+  }
 
   const hasTouchScreen = () =>
     (window.matchMedia && matchMedia('(pointer: coarse)').matches) || 'ontouchstart' in window ||
@@ -216,7 +219,8 @@ Module.quilmorControls = (function () {
   const moreContrast = () => !!(contrastQuery && contrastQuery.matches);
   // Rewrites the presented RGBA pixels in place when more contrast is asked for.
   function presentedColours(rgba) {
-    if (!moreContrast()) return rgba;
+    quilmor.presentedInMoreContrast = moreContrast();
+    if (!quilmor.presentedInMoreContrast) return rgba;
     for (let i = 0; i < rgba.length; i += 4) {
       const bright = kDarkToBright.get((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
       if (bright !== undefined) {
@@ -237,13 +241,30 @@ Module.quilmorControls = (function () {
     alert.hidden = false;
     stage.hidden = true;
   }
-  Module.onAbort = (what) => {
+  function loadFailed(what) {
     const served = location.protocol === 'http:' || location.protocol === 'https:';
     showFailure(`QUILMOR could not start: its program file quilmor.wasm did not load (${what}). ` +
                 (served ? 'Reload the page, or check the web server and the network. '
                         : 'A copy opened from disk cannot load it. ') +
                 'The folder must be served: run scripts/run-web.sh, or serve the folder with any web server, and open its address.');
+  }
+  Module.onAbort = loadFailed;
+  // The program file is fetched here, so that a failed fetch is told as well.
+  const programFile = new URL('quilmor.wasm', document.currentScript ? document.currentScript.src : location.href).href;
+  Module.instantiateWasm = (imports, receive) => {
+    const viaBytes = (response) => response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+    fetch(programFile, { credentials: 'same-origin' })
+      .then((response) => {
+        if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+        if (!WebAssembly.instantiateStreaming) return viaBytes(response);
+        // A server that does not say application/wasm gets the slower way.
+        return WebAssembly.instantiateStreaming(response.clone(), imports).catch(() => viaBytes(response));
+      })
+      .then((result) => receive(result.instance, result.module))
+      .catch((error) => loadFailed(String(error)));
+    return {};
   };
+
   // A notice above the page (the stored settings are unusable, say); visible, and read once.
   function showNotice(html) {
     const notice = $('notice');
@@ -253,18 +274,43 @@ Module.quilmorControls = (function () {
   }
 
   // --- offline and installed --------------------------------------------------------------
-  // The service worker keeps the site's files; a new build's worker replaces it and the page
-  // loads again, unless the visitor has begun.
+  // The service worker keeps the site's files. When the worker that keeps them is of another
+  // build than the page's own (a new build took over), the page loads again, once, unless the
+  // visitor has begun.
   quilmor.keysSent = false;
   window.addEventListener('keydown', () => { quilmor.keysSent = true; }, { capture: true, once: true });
-  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    const hadWorker = !!navigator.serviceWorker.controller;
-    navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (hadWorker && !quilmor.keysSent) location.reload();
+  const buildMark = document.querySelector('meta[name="quilmor-build"]');
+  const ownBuild = buildMark ? buildMark.content : '';
+  function workerBuild(worker) {
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = (event) => resolve(event.data);
+      worker.postMessage('quilmor: which build', [channel.port2]);
+      setTimeout(() => resolve(null), 2000);
     });
-    quilmor.serviceWorker = navigator.serviceWorker.register('sw.js').then(
-      () => navigator.serviceWorker.ready.then(() => 'ready'),
-      (error) => `not registered: ${error}`);
+  }
+  async function loadNewBuild(registration) {
+    if (!registration.active || registration.installing || registration.waiting || !ownBuild) return;
+    const build = await workerBuild(registration.active);
+    if (!build || build === ownBuild || quilmor.keysSent) return;
+    try {
+      if (sessionStorage.getItem('quilmor.loadedFor') === build) return; // never twice for one build
+      sessionStorage.setItem('quilmor.loadedFor', build);
+    } catch (error) {
+      return; // without storage a reload could not tell that it was made
+    }
+    location.reload();
+  }
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+    // Each visit asks at once whether the site has changed, past the browser's HTTP cache.
+    quilmor.serviceWorker = navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
+      .then((registration) => registration.update().then(() => 'asked', (error) => String(error))
+        .then((outcome) => { quilmor.updateOutcome = outcome; return navigator.serviceWorker.ready; }))
+      .then((registration) => {
+        navigator.serviceWorker.addEventListener('controllerchange', () => loadNewBuild(registration));
+        loadNewBuild(registration);
+        return 'ready';
+      }, (error) => `not registered: ${error}`);
   }
 
   showKeypad(storedKeypadChoice() === 'shown' || (storedKeypadChoice() !== 'hidden' && hasTouchScreen()), false);

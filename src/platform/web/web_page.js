@@ -23,23 +23,61 @@ Module.quilmorPage = (function () {
   quilmor.waitingForKey = false; // true while the program waits for a key, with none queued
 
   // --- the listener's preferences, kept in the browser's storage ----------------------------
-  // The program reads and updates its speech preferences file (rate, pitch); its text is kept
-  // in localStorage between visits. Storage may be refused: they then last as long as the page.
+  // The program reads and updates its speech preferences file (rate, pitch); its bytes are kept
+  // in localStorage between visits, one character (0 to 255) for each byte, so that any byte
+  // (a NUL, one that is not UTF-8) is kept as it is. Earlier builds kept it as text. Storage
+  // may be refused: the preferences then last as long as the page.
+  const kPreferencesBytes = 'quilmor.speech.bytes';
   const kPreferencesText = 'quilmor.speech.conf';
+  const bytesOf = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0) & 255);
+  function charactersOf(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return text;
+  }
   function loadPreferences(path) {
     try {
-      const text = localStorage.getItem(kPreferencesText);
+      const bytes = localStorage.getItem(kPreferencesBytes);
+      const text = bytes === null ? localStorage.getItem(kPreferencesText) : null;
       FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      if (text !== null) FS.writeFile(path, text);
+      if (bytes !== null) FS.writeFile(path, bytesOf(bytes));
+      else if (text !== null) FS.writeFile(path, text);
     } catch (error) {
       console.warn('quilmor: speech preferences not read from the browser storage', error);
     }
   }
   function keepPreferences(path) {
     try {
-      localStorage.setItem(kPreferencesText, FS.readFile(path, { encoding: 'utf8' }));
+      localStorage.setItem(kPreferencesBytes, charactersOf(FS.readFile(path)));
+      localStorage.removeItem(kPreferencesText);
     } catch (error) {
       console.warn('quilmor: speech preferences not kept in the browser storage', error);
+    }
+  }
+
+  // QUILSET's settings file is also kept in localStorage as it is saved: that write is done at
+  // once, where the stored folder's takes a while, so that a reload just after the last answer
+  // keeps the new settings. The next load puts it back in the folder.
+  const kSettingsBytes = 'quilmor.settings.bytes';
+  function keepSettings(path) {
+    try {
+      localStorage.setItem(kSettingsBytes, charactersOf(FS.readFile(path)));
+    } catch (error) {
+      console.warn('quilmor: the settings not kept in the browser storage', error);
+    }
+  }
+  function restoreSettings(path) {
+    try {
+      const bytes = localStorage.getItem(kSettingsBytes);
+      let folder = false;
+      try {
+        folder = FS.isDir(FS.stat(path).mode);
+      } catch (error) {
+        // no file yet
+      }
+      if (bytes !== null && !folder) FS.writeFile(path, bytesOf(bytes));
+    } catch (error) {
+      console.warn('quilmor: the settings not read from the browser storage', error);
     }
   }
 
@@ -267,6 +305,8 @@ Module.quilmorPage = (function () {
     },
     loadPreferences,
     keepPreferences,
+    keepSettings,
+    restoreSettings,
     toggleFullScreen() {
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
       else document.documentElement.requestFullscreen().catch(() => {});

@@ -40,22 +40,67 @@ EM_JS(void, JsAnswerChanged, (const char* answer), { Module.quilmorControls.answ
 EM_JS(void, JsAnswerEnded, (), { Module.quilmorControls.answerEnded(); });
 EM_ASYNC_JS(void, JsWaitForKey, (), { await Module.quilmorPage.nextKey(); });
 EM_ASYNC_JS(void, JsSleep, (int milliseconds), { await new Promise(resolve => setTimeout(resolve, milliseconds)); });
+// The folder is IndexedDB's through a mount type of its own: a file's fsync (under Asyncify a
+// whole store of the folder, waited for) stores nothing, so that QUILSET's save is stored once,
+// when StoreWebFolder is asked after the rename.
 EM_ASYNC_JS(int, JsLoadFolder, (const char* folder), {
   const path = UTF8ToString(folder);
   let loaded = false;
   try {
     FS.mkdir(path);
-    FS.mount(IDBFS, {}, path);
+    let storeAsked = false;
+    const storedFolder = Object.assign(Object.create(IDBFS), {
+      syncfs(mount, populate, done) {
+        if (populate || storeAsked) IDBFS.syncfs(mount, populate, done);
+        else done(null);
+      },
+    });
+    // Stores the folder in IndexedDB; resolves to whether it was stored.
+    Module.quilmorStoreFolder = () => new Promise(resolve => {
+      storeAsked = true;
+      FS.syncfs(false, error => resolve(!error));
+      storeAsked = false;
+    });
+    FS.mount(storedFolder, {}, path);
     loaded = await new Promise(resolve => FS.syncfs(true, error => resolve(!error)));
   } catch (error) {
     console.warn('quilmor: the browser storage cannot be read', error);
   }
   FS.writeFile(path + '/QUIL.DIC', FS.readFile('/defaults/QUIL.DIC'));
+  Module.quilmorPage.restoreSettings(path + '/QUILMOR.DAT');
   return loaded ? 1 : 0;
 });
+EM_JS(int, JsIsFolder, (const char* path), {
+  try {
+    return FS.isDir(FS.stat(UTF8ToString(path)).mode) ? 1 : 0;
+  } catch (error) {
+    return 0;
+  }
+});
+EM_JS(void, JsRemoveFolder, (const char* path), {
+  const remove = (folder) => {
+    for (const name of FS.readdir(folder)) {
+      if (name === '.' || name === '..') continue;
+      const inner = folder + '/' + name;
+      if (FS.isDir(FS.lstat(inner).mode)) remove(inner);
+      else FS.unlink(inner);
+    }
+    FS.rmdir(folder);
+  };
+  try {
+    remove(UTF8ToString(path));
+  } catch (error) {
+    console.warn('quilmor: the folder in the way of the settings was not removed', error);
+  }
+});
+EM_JS(void, JsShowSettingsFolderNotice, (), {
+  Module.quilmorControls.showNotice('The stored settings (QUILMOR.DAT) are a folder, not a file, so QUILMOR has ' +
+                                    'nothing to show. <a href="?setup">Run the setup again</a> to replace them.');
+});
+EM_JS(void, JsKeepSettings, (const char* path), { Module.quilmorPage.keepSettings(UTF8ToString(path)); });
 EM_ASYNC_JS(int, JsStoreFolder, (), {
   try {
-    return await new Promise(resolve => FS.syncfs(false, error => resolve(error ? 0 : 1)));
+    return (await Module.quilmorStoreFolder()) ? 1 : 0;
   } catch (error) {
     return 0;
   }
@@ -316,7 +361,11 @@ bool LoadWebFolder() {
   return JsLoadFolder(kWebFolder) != 0;
 }
 bool StoreWebFolder() { return JsStoreFolder() != 0; }
+void KeepSettings(const char* name) { JsKeepSettings((std::string(kWebFolder) + "/" + name).c_str()); }
 bool SetupAsked() { return JsSetupAsked() != 0; }
+bool StoredFolderAt(const char* name) { return JsIsFolder((std::string(kWebFolder) + "/" + name).c_str()) != 0; }
+void RemoveStoredFolder(const char* name) { JsRemoveFolder((std::string(kWebFolder) + "/" + name).c_str()); }
+void ShowSettingsFolderNotice() { JsShowSettingsFolderNotice(); }
 void ShowProgramEnd() { JsShowProgramEnd(); }
 
 std::unique_ptr<Platform> MakeWebPlatform(const char* title) { return std::make_unique<WebPlatform>(title); }

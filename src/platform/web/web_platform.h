@@ -16,8 +16,17 @@ inline constexpr const char* kWebFolder = "/quilmor";
 bool LoadWebFolder();
 // Writes the folder back to the browser's storage; returns once it is written.
 bool StoreWebFolder();
+// Keeps the settings file `name` at once where a reload cannot lose it (the folder's store takes
+// a while); the next load puts it back in the folder.
+void KeepSettings(const char* name);
 // Whether the page was asked to run the setup program (index.html?setup).
 bool SetupAsked();
+// Whether `name` in the stored folder is a folder.
+bool StoredFolderAt(const char* name);
+// Removes the folder `name` in the stored folder, with all it holds.
+void RemoveStoredFolder(const char* name);
+// The page says why it is blank: the stored settings file is a folder, which the setup replaces.
+void ShowSettingsFolderNotice();
 // The page shows that the program has ended.
 void ShowProgramEnd();
 
