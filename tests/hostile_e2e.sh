@@ -69,6 +69,9 @@ peer_reached() {  # CONNECTIONS MESSAGES
   [[ $counts == *" "* ]] && [ "${counts% *}" -ge "$1" ] && [ "${counts#* }" -ge "$2" ]
 }
 
+# True once the program's process runs QUILMOR (after QUILSET's hand-over).
+runs_quilmor() { [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = quilmor ]; }
+
 # QUILSET's answers: any key, voice output, medium print, colour.
 answer_quilset() { press Return 1 2 2; }
 settings_of_answers=$' 2             2 \r\n 1             0 \r\n'
@@ -345,7 +348,7 @@ case_end_during_settings_write() {
 case_end_with_silent_peer() {
   start_peer silent socket
   write_settings 2 2 1 0
-  local signal
+  local signal reached
   for signal in TERM HUP; do
     start_program "$quilmor"
     find_window QUILMOR
@@ -353,8 +356,11 @@ case_end_with_silent_peer() {
     ends_at_once_on "$signal" "with a server that never answers"
     start_program "$quilset"
     find_window QUILSET
+    reached=$(tail -n 1 peer.out)
     answer_quilset
-    sleep 0.2  # the hand-over under way, its connection waiting on the peer
+    # The hand-over done: the process runs QUILMOR, whose connection now waits on the peer.
+    wait_until 10 runs_quilmor || give_up "QUILSET did not hand over to QUILMOR"
+    wait_until 10 peer_reached $((${reached% *} + 1)) 0 || give_up "QUILMOR never reached the peer after the hand-over"
     ends_at_once_on "$signal" "at the hand-over, with a server that never answers"
   done
 }

@@ -62,6 +62,22 @@ export async function open(browser, url) {
   return page;
 }
 
+// Run in the page before its scripts: one voice, of no language the page prefers, so that the
+// page speaks with it as the browser's default; what it is given to speak is recorded.
+// With `lateBy` milliseconds, the voice is there only after that time, told by 'voiceschanged'.
+export function standInVoice(lateBy) {
+  const voice = { name: 'Stand-in', lang: 'und', default: true, localService: true, voiceURI: 'stand-in' };
+  const voices = lateBy > 0 ? [] : [voice];
+  window.spokenByVoice = [];
+  speechSynthesis.getVoices = () => voices.slice();
+  speechSynthesis.speak = (utterance) => window.spokenByVoice.push(utterance.text);
+  speechSynthesis.cancel = () => {};
+  if (lateBy > 0)
+    setTimeout(() => {
+      voices.push(voice);
+      speechSynthesis.dispatchEvent(new Event('voiceschanged'));
+    }, lateBy);
+}
 // Waits until window.quilmor.vx holds at least `count` utterances; returns them all.
 export async function utterancesUpTo(page, count, timeout = 20000) {
   await page.waitForFunction((n) => window.quilmor.vx.length >= n, { timeout }, count);

@@ -135,7 +135,8 @@ Module.quilmorPage = (function () {
     if (synthesis) synthesis.cancel();
   }
   // Whether the browser has a voice to speak with. Its voices may arrive a moment after the
-  // page loads ('voiceschanged'); until then, or until kVoiceWait has passed, it is not known.
+  // page loads ('voiceschanged', which may also tell of an empty list first); until one is
+  // there, or until kVoiceWait has passed, it is not known.
   const kVoiceWait = 500; // milliseconds
   const hasVoice = () => synthesis !== null && synthesis.getVoices().length > 0;
   let voiceKnown = !synthesis || hasVoice();
@@ -146,7 +147,7 @@ Module.quilmorPage = (function () {
     for (const run of onVoiceKnown.splice(0)) run();
   }
   if (!voiceKnown) {
-    synthesis.addEventListener('voiceschanged', knowVoice);
+    synthesis.addEventListener('voiceschanged', () => hasVoice() && knowVoice());
     setTimeout(knowVoice, kVoiceWait);
   }
   // Runs `run` once it is known whether the browser has a voice: at once, or in turn later.
