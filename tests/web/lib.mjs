@@ -6,6 +6,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+export { KnownDevices } from 'puppeteer-core';
+
 // Serves `folder` on 127.0.0.1 at a free port; resolves to { url, stop }.
 export function serve(folder) {
   return new Promise((resolve, reject) => {
