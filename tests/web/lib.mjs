@@ -6,6 +6,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+export { KnownDevices } from 'puppeteer-core';
+
 // Serves `folder` on 127.0.0.1 at a free port; resolves to { url, stop }.
 export function serve(folder) {
   return new Promise((resolve, reject) => {
@@ -23,14 +25,25 @@ export function serve(folder) {
   });
 }
 
-// Chromium headless in a profile of its own, so that every run begins as a first visit.
+// The browser the tests drive: Debian's chromium headless, or with QUIL_BROWSER=firefox
+// Debian's firefox-esr headless over WebDriver BiDi.
+export const inFirefox = process.env.QUIL_BROWSER === 'firefox';
+
+// The browser headless in a profile of its own, so that every run begins as a first visit.
 export async function launch() {
-  const profile = mkdtempSync(path.join(tmpdir(), 'quil-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args,
-                                           headless: true, protocolTimeout: 60000 });
+  const profile = mkdtempSync(path.join(tmpdir(), inFirefox ? 'quil-firefox-' : 'quil-chromium-'));
+  let browser;
+  if (inFirefox) {
+    browser = await puppeteer.launch({ browser: 'firefox', protocol: 'webDriverBiDi', headless: true,
+                                       executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+                                       userDataDir: profile, protocolTimeout: 60000 });
+  } else {
+    const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                  '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args,
+                                       headless: true, protocolTimeout: 60000 });
+  }
   const close = async () => {
     await browser.close().catch(() => {});
     rmSync(profile, { recursive: true, force: true });

@@ -1,13 +1,13 @@
 // The browser edition as a visitor meets it: the built site served on 127.0.0.1, driven in
-// Debian's chromium headless, compared with what the test backend gives for the same keys
-// (the program expected_run of the desktop build).
+// Debian's chromium headless (or firefox-esr, with QUIL_BROWSER=firefox), compared with what
+// the test backend gives for the same keys (the program expected_run of the desktop build).
 // Usage: node --test web_test.mjs, with QUIL_SITE (the site folder) and QUIL_EXPECTED_RUN
 // (the expected_run program) set.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, describe, it } from 'node:test';
-import { canvasDots, differingDots, expected, expectUtterances, launch, menuLines, pageText, serve, setupKeys,
+import { canvasDots, differingDots, expected, expectUtterances, inFirefox, launch, menuLines, pageText, serve, setupKeys,
          standInVoice, titleIs, utterancesUpTo } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
@@ -271,7 +271,9 @@ describe('screen readers', () => {
       }
     }
   });
-  it('holds each line in the accessibility tree once, each page under a heading of its first line', async () => {
+  // Chromium's own accessibility tree, read through its DevTools protocol.
+  it('holds each line in the accessibility tree once, each page under a heading of its first line',
+     { skip: inFirefox && 'the tree is read through Chromium\'s DevTools protocol' }, async () => {
     const { context, page } = await visitor();
     try {
       await type(page, setupKeys(2, 2));
