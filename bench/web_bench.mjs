@@ -1,11 +1,15 @@
 // Figures of the browser edition in headless chromium: the site's size as transferred
-// (gzip), page load to the first utterance, and a key on the menu to the next page's first
-// utterance (medium print, voice on). Prints figures; gates nothing.
+// (gzip; service worker, manifest, icons and keypad included), page load to the first
+// utterance with the site cached by its service worker and uncached, beside a plain static
+// page served the same way, a key on the menu to the next page's first utterance (medium
+// print, voice on), and a tap on the phone's keypad to the next page's first utterance.
+// Prints figures; gates nothing.
 // Usage: node web_bench.mjs SITE_FOLDER   (run from tests/web/ for its node modules)
-import { readdirSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launch, serve } from '../tests/web/lib.mjs';
+import { KnownDevices, launch, serve } from '../tests/web/lib.mjs';
 
 const siteFolder = process.argv[2];
 const kRounds = 10;
@@ -16,9 +20,34 @@ for (const name of readdirSync(siteFolder).sort()) {
   const bytes = readFileSync(path.join(siteFolder, name));
   const zipped = gzipSync(bytes, { level: 9 }).length;
   total += zipped;
-  console.log(`${name.padEnd(14)} ${String(bytes.length).padStart(8)} bytes, ${String(zipped).padStart(8)} gzip`);
+  console.log(`${name.padEnd(20)} ${String(bytes.length).padStart(8)} bytes, ${String(zipped).padStart(8)} gzip`);
 }
-console.log(`site transferred (gzip): ${total} bytes`);
+console.log(`site transferred (gzip): ${total} bytes (${(total / 1024).toFixed(1)} KiB; budget 150 KiB)`);
+
+// A plain static page of text, served the same way: navigation to its text in the document.
+const plainFolder = mkdtempSync(path.join(tmpdir(), 'quil-plain-'));
+writeFileSync(path.join(plainFolder, 'index.html'), '<!doctype html><html lang="en"><head><meta charset="utf-8">' +
+              '<title>Plain</title></head><body><p>CLINICAL INFERENCE</p>' +
+              '<script>window.shownAt = performance.now();</script></body></html>');
+const plain = await serve(plainFolder);
+const describe = (xs) => `median ${median(xs).toFixed(1)} ms (${xs.length} loads, ${Math.min(...xs).toFixed(1)} to ` +
+                         `${Math.max(...xs).toFixed(1)})`;
+// Loads `url` kRounds times, cached (the service worker and the HTTP cache at work) or not;
+// `mark` gives the time of the first utterance, or of the plain page's text.
+async function loadTimes(page, url, cached, ready, mark) {
+  const client = await page.createCDPSession();
+  await client.send('Network.setCacheDisabled', { cacheDisabled: !cached });
+  await client.send('Network.setBypassServiceWorker', { bypass: !cached });
+  const times = [];
+  for (let round = 0; round < kRounds; ++round) {
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(ready);
+    times.push(await page.evaluate(mark));
+  }
+  await client.send('Network.setCacheDisabled', { cacheDisabled: false });
+  await client.send('Network.setBypassServiceWorker', { bypass: false });
+  return times;
+}
 
 const site = await serve(siteFolder);
 const { browser, close } = await launch();
@@ -26,13 +55,24 @@ try {
   const page = await browser.newPage();
   await page.goto(site.url, { waitUntil: 'load' });
   await page.waitForFunction(() => document.querySelector('#page-text h2') !== null);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
   for (const key of ['Enter', '1', '2', '2']) await page.keyboard.press(key); // voice, medium, colour
   await page.waitForFunction(() => document.title === 'QUILMOR' && window.quilmor.vx.length >= 16);
-  const loads = [], keys = [];
+  const firstUtterance = () => window.quilmor.vx.length >= 7;
+  const utteredAt = () => window.quilmor.vxAt[0];
+  const plainShown = () => window.shownAt !== undefined;
+  const shownAt = () => window.shownAt;
+  for (const cached of [false, true]) {
+    const state = cached ? 'cached' : 'uncached';
+    const siteTimes = await loadTimes(page, site.url, cached, firstUtterance, utteredAt);
+    const plainTimes = await loadTimes(page, plain.url, cached, plainShown, shownAt);
+    console.log(`page load to the first utterance, ${state}: ${describe(siteTimes)}; a plain static page's text: ` +
+                `${describe(plainTimes)}; ${(median(siteTimes) / median(plainTimes)).toFixed(1)} times the plain page`);
+  }
+  const keys = [];
   for (let round = 0; round < kRounds; ++round) {
     await page.goto(site.url, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.quilmor.vx.length >= 7);
-    loads.push(await page.evaluate(() => window.quilmor.vxAt[0]));
+    await page.waitForFunction(firstUtterance);
     await page.evaluate(() => {
       window.addEventListener('keydown', () => { window.keyAt = performance.now(); }, { capture: true, once: true });
     });
@@ -40,11 +80,33 @@ try {
     await page.waitForFunction(() => window.quilmor.vx.length >= 8);
     keys.push(await page.evaluate(() => window.quilmor.vxAt[7] - window.keyAt));
   }
-  console.log(`page load to the first utterance: median ${median(loads).toFixed(1)} ms (${kRounds} loads, ` +
-              `${Math.min(...loads).toFixed(1)} to ${Math.max(...loads).toFixed(1)})`);
   console.log(`key on the menu to the next page's first utterance: median ${median(keys).toFixed(2)} ms ` +
               `(${Math.min(...keys).toFixed(2)} to ${Math.max(...keys).toFixed(2)})`);
+
+  // The phone: its keypad's "1" tapped on the menu.
+  const phone = await (await browser.createBrowserContext()).newPage();
+  await phone.emulate(KnownDevices['Pixel 5']);
+  await phone.goto(site.url, { waitUntil: 'load' });
+  await phone.waitForFunction(() => document.querySelector('#page-text h2') !== null);
+  const tap = async (name) => (await phone.$(`xpath/.//div[@id="keypad"]/button[text()="${name}"]`)).tap();
+  for (const name of ['Return', '1', '2', '2']) await tap(name);
+  await phone.waitForFunction(() => document.title === 'QUILMOR' && window.quilmor.vx.length >= 16);
+  const taps = [];
+  for (let round = 0; round < kRounds; ++round) {
+    await phone.goto(site.url, { waitUntil: 'load' });
+    await phone.waitForFunction(firstUtterance);
+    await phone.evaluate(() => {
+      window.addEventListener('touchstart', () => { window.tapAt = performance.now(); }, { capture: true, once: true });
+    });
+    await tap('1');
+    await phone.waitForFunction(() => window.quilmor.vx.length >= 8);
+    taps.push(await phone.evaluate(() => window.quilmor.vxAt[7] - window.tapAt));
+  }
+  console.log(`tap on the phone's keypad to the next page's first utterance: median ${median(taps).toFixed(2)} ms ` +
+              `(${Math.min(...taps).toFixed(2)} to ${Math.max(...taps).toFixed(2)})`);
 } finally {
   await close();
   site.stop();
+  plain.stop();
+  rmSync(plainFolder, { recursive: true, force: true });
 }

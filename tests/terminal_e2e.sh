@@ -90,6 +90,24 @@ for case in TERM:0 HUP:0 SEGV:139 ABRT:134; do
   settings_restored "SIG$signal"
 done
 
+# Stopped by SIGTSTP, the terminal is itself; continued, the keys are raw again and reach it.
+start_program "$quilmor"
+wait_for_line "-space bar to exit-" "the menu"
+kill -TSTP "$pid"
+stopped() { grep -q '^State:.*T' "/proc/$pid/status"; }
+wait_until 5 stopped || fail "SIGTSTP did not stop QUILMOR"
+cmp -s stty.before <(pane_stty) || fail "the terminal's settings did not come back while QUILMOR was stopped"
+kill -CONT "$pid"
+wait_until 5 eval '! stopped' || fail "SIGCONT did not continue QUILMOR"
+raw_again() { grep -qw -- -icanon <<<"$(pane_stty)"; }
+wait_until 5 raw_again || fail "the keys were not raw again after SIGCONT"
+settings_raw "after SIGCONT"
+send_bytes 1
+wait_for_line "-anykey to continue-" "the first Bayes page after SIGCONT"
+send_bytes $'\x03'
+wait_for_end
+settings_restored "after a stop"
+
 # A lost terminal: the pane closed under the program ends it.
 start_program "$quilmor"
 wait_for_line "-space bar to exit-" "the menu"

@@ -142,8 +142,9 @@ describe('a phone, by touch alone', () => {
         assert.ok(keypad.right <= view.width + 0.5 && keypad.bottom <= view.height + 0.5, JSON.stringify(keypad));
         if (side) assert.ok(keypad.left >= screen.right, `${JSON.stringify(screen)} ${JSON.stringify(keypad)}`);
         else assert.ok(keypad.top >= screen.bottom, `${JSON.stringify(screen)} ${JSON.stringify(keypad)}`);
-        // In portrait the page takes the full width.
-        if (view.height > view.width) assert.ok(Math.abs(screen.width - view.width) < 1, JSON.stringify(screen));
+        // In portrait the page takes the full width, at the top.
+        if (view.height > view.width)
+          assert.ok(Math.abs(screen.width - view.width) < 1 && screen.top < 1, JSON.stringify(screen));
         const pixelated = await page.$eval('#screen', (c) => getComputedStyle(c).imageRendering);
         assert.ok(['pixelated', 'crisp-edges'].includes(pixelated), pixelated);
       } finally {
@@ -174,14 +175,15 @@ describe('a desktop browser', () => {
         };
       });
       const browserKeys = [['Control', 'KeyF'], ['Control', 'KeyL'], ['Control', 'Equal'], ['Control', 'KeyC'],
-                           ['Alt', 'KeyD'], ['Meta', 'KeyA'], ['Control', 'ArrowRight'], ['F12'], ['F11'], ['Tab']];
+                           ['Alt', 'KeyD'], ['Meta', 'KeyA'], ['Control', 'ArrowRight'], ['Control', 'KeyR'], ['F5'], ['F12'], ['F11'],
+                           ['Alt', 'ArrowLeft'], ['Tab']];
       for (const keys of browserKeys) {
         for (const key of keys) await page.keyboard.down(key);
         for (const key of [...keys].reverse()) await page.keyboard.up(key);
       }
       const seen = await page.evaluate(() => window.seen.filter((s) => !/^(Control|Alt|Meta) /.test(s)));
       assert.deepEqual(seen, ['f false', 'l false', '= false', 'c false', 'd false', 'a false', 'ArrowRight false',
-                              'F12 false', 'F11 false', 'Tab false']);
+                              'r false', 'F5 false', 'F12 false', 'F11 false', 'ArrowLeft false', 'Tab false']);
       // Of them the program was sent the modifiers alone (the listener's Ctrl among them), nothing else.
       assert.deepEqual((await page.evaluate(() => window.sent)).filter((s) => !/ (Control|Alt|Meta)$/.test(s)), []);
       // Tab left the page for the controls; Shift+Tab comes back to it.

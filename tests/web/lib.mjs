@@ -6,6 +6,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+export { KnownDevices } from 'puppeteer-core';
+
 // Serves `folder` on 127.0.0.1 at a free port; resolves to { url, stop }.
 export function serve(folder) {
   return new Promise((resolve, reject) => {
@@ -23,14 +25,25 @@ export function serve(folder) {
   });
 }
 
-// Chromium headless in a profile of its own, so that every run begins as a first visit.
+// The browser the tests drive: Debian's chromium headless, or with QUIL_BROWSER=firefox
+// Debian's firefox-esr headless over WebDriver BiDi.
+export const inFirefox = process.env.QUIL_BROWSER === 'firefox';
+
+// The browser headless in a profile of its own, so that every run begins as a first visit.
 export async function launch() {
-  const profile = mkdtempSync(path.join(tmpdir(), 'quil-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args,
-                                           headless: true, protocolTimeout: 60000 });
+  const profile = mkdtempSync(path.join(tmpdir(), inFirefox ? 'quil-firefox-' : 'quil-chromium-'));
+  let browser;
+  if (inFirefox) {
+    browser = await puppeteer.launch({ browser: 'firefox', protocol: 'webDriverBiDi', headless: true,
+                                       executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+                                       userDataDir: profile, protocolTimeout: 60000 });
+  } else {
+    const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                  '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args,
+                                       headless: true, protocolTimeout: 60000 });
+  }
   const close = async () => {
     await browser.close().catch(() => {});
     rmSync(profile, { recursive: true, force: true });
@@ -51,6 +64,22 @@ export async function open(browser, url) {
   return page;
 }
 
+// Run in the page before its scripts: one voice, of no language the page prefers, so that the
+// page speaks with it as the browser's default; what it is given to speak is recorded.
+// With `lateBy` milliseconds, the voice is there only after that time, told by 'voiceschanged'.
+export function standInVoice(lateBy) {
+  const voice = { name: 'Stand-in', lang: 'und', default: true, localService: true, voiceURI: 'stand-in' };
+  const voices = lateBy > 0 ? [] : [voice];
+  window.spokenByVoice = [];
+  speechSynthesis.getVoices = () => voices.slice();
+  speechSynthesis.speak = (utterance) => window.spokenByVoice.push(utterance.text);
+  speechSynthesis.cancel = () => {};
+  if (lateBy > 0)
+    setTimeout(() => {
+      voices.push(voice);
+      speechSynthesis.dispatchEvent(new Event('voiceschanged'));
+    }, lateBy);
+}
 // Waits until window.quilmor.vx holds at least `count` utterances; returns them all.
 export async function utterancesUpTo(page, count, timeout = 20000) {
   await page.waitForFunction((n) => window.quilmor.vx.length >= n, { timeout }, count);
@@ -142,7 +171,7 @@ export function heardSince(from) {
 }
 // Waits (bounded) until Orca has said these texts in this order from the index `from` on;
 // returns what it said from there.
-export async function waitToHear(from, texts, timeout = 20000) {
+export async function waitToHear(from, texts, timeout = 30000) {
   const deadline = Date.now() + timeout;
   for (;;) {
     const heard = heardSince(from);

@@ -7,25 +7,15 @@
 // Usage: node --test orca_test.mjs, inside orca_desktop.sh, with QUIL_SITE and
 // QUIL_EXPECTED_RUN set as for web_test.mjs.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { heardSince, launchHeaded, orcaKey, orcaType, serve, waitToHear } from './lib.mjs';
+import { expected, heardSince, launchHeaded, orcaKey, orcaType, serve, standInVoice, waitToHear } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
 const expectedRun = process.env.QUIL_EXPECTED_RUN;
 const kTestTimeout = 90000;
 
 // The lines the test backend's page shows after these keys.
-const work = mkdtempSync(path.join(tmpdir(), 'quil-orca-test-'));
-let runs = 0;
-function pageLines(...args) {
-  const dots = path.join(work, `dots-${++runs}`);
-  execFileSync(expectedRun, [...args, dots], { encoding: 'utf8' });
-  return readFileSync(`${dots}.lines`, 'utf8').split('\n').filter((l) => l !== '');
-}
+const pageLines = (...args) => expected(...args).lines;
 const setupPage = (keys) => pageLines('quilset', keys);
 const quilmorPage = (voice, keys) => pageLines('quilmor', '2', '2', String(voice), '0', keys);
 
@@ -55,10 +45,7 @@ before(async () => {
             'QUIL_SITE, QUIL_EXPECTED_RUN and QUIL_ORCA_CAPTURE must be set');
   site = await serve(siteFolder);
 });
-after(() => {
-  site?.stop();
-  rmSync(work, { recursive: true, force: true });
-});
+after(() => site?.stop());
 
 // A first visit in a browser of its own; `voice`: the browser has a voice (a stand-in).
 // Returns once Orca has the page in its focus mode, with `from`, the index of what Orca says
@@ -71,7 +58,7 @@ async function firstVisit({ voice = false } = {}) {
   const chromium = await launchHeaded(voice ? 'about:blank' : site.url);
   const page = (await chromium.browser.pages())[0];
   if (voice) {
-    await page.evaluateOnNewDocument(standInVoice);
+    await page.evaluateOnNewDocument(standInVoice, 0);
     await orcaKey('ctrl+l');
     await orcaType(`${site.url}\r`);
   }
@@ -92,14 +79,6 @@ async function firstVisit({ voice = false } = {}) {
     return heard.slice(0, heard.findIndex((said) => said.includes(mark)));
   };
   return { page, close: chromium.close, from };
-}
-// Run in the page before its scripts: one voice, of no language the page prefers.
-function standInVoice() {
-  const voice = { name: 'Stand-in', lang: 'und', default: true, localService: true, voiceURI: 'stand-in' };
-  window.spokenByVoice = [];
-  speechSynthesis.getVoices = () => [voice];
-  speechSynthesis.speak = (utterance) => window.spokenByVoice.push(utterance.text);
-  speechSynthesis.cancel = () => {};
 }
 // QUILSET's pages up to the menu with these answers, and the keys that give each.
 const setupSteps = (voice) => [['', setupPage('')], ['Return', setupPage('\r')], [String(voice), setupPage(`\r${voice}`)],

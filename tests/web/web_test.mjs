@@ -1,14 +1,14 @@
 // The browser edition as a visitor meets it: the built site served on 127.0.0.1, driven in
-// Debian's chromium headless, compared with what the test backend gives for the same keys
-// (the program expected_run of the desktop build).
+// Debian's chromium headless (or firefox-esr, with QUIL_BROWSER=firefox), compared with what
+// the test backend gives for the same keys (the program expected_run of the desktop build).
 // Usage: node --test web_test.mjs, with QUIL_SITE (the site folder) and QUIL_EXPECTED_RUN
 // (the expected_run program) set.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, describe, it } from 'node:test';
-import { canvasDots, differingDots, expected, expectUtterances, launch, menuLines, pageText, serve, setupKeys, titleIs,
-         utterancesUpTo } from './lib.mjs';
+import { canvasDots, differingDots, expected, expectUtterances, inFirefox, launch, menuLines, pageText, serve, setupKeys,
+         standInVoice, titleIs, utterancesUpTo } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
 const expectedRun = process.env.QUIL_EXPECTED_RUN;
@@ -25,11 +25,12 @@ after(async () => {
 });
 
 // A visitor of their own: a browser context with empty storage.
-// With `voice`, the browser has a voice of its own (a stand-in that records what it is given).
+// With `voice`, the browser has a voice of its own (a stand-in that records what it is given);
+// 'late': the voice arrives a moment after the page loads, as browsers load their voices.
 async function visitor(query = '', { voice = false } = {}) {
   const context = await chromium.browser.createBrowserContext();
   const page = await context.newPage();
-  if (voice) await page.evaluateOnNewDocument(standInVoice);
+  if (voice) await page.evaluateOnNewDocument(standInVoice, voice === 'late' ? 200 : 0);
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(String(error)));
   await page.setViewport({ width: 1024, height: 768 });
@@ -39,15 +40,6 @@ async function visitor(query = '', { voice = false } = {}) {
 async function visit(page, query = '') {
   await page.goto(site.url + query, { waitUntil: 'load' });
   await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
-}
-// Run in the page before its scripts: one voice, of no language the page prefers, so that the
-// page speaks with it as the browser's default; what it is given to speak is recorded.
-function standInVoice() {
-  const voice = { name: 'Stand-in', lang: 'und', default: true, localService: true, voiceURI: 'stand-in' };
-  window.spokenByVoice = [];
-  speechSynthesis.getVoices = () => [voice];
-  speechSynthesis.speak = (utterance) => window.spokenByVoice.push(utterance.text);
-  speechSynthesis.cancel = () => {};
 }
 async function type(page, keys) {
   for (const key of keys) {
@@ -198,7 +190,7 @@ describe('screen readers', () => {
   const setupPages = ['', '\r', '\r2', '\r22'].map((keys) => expected('quilset', keys).lines);
   const menuPage = expected('quilmor', '2', '2', '0', '0', '').lines;
   it('QUILSET speaks its title page and voice question; they are announced only when the browser has no voice', async () => {
-    for (const voice of [false, true]) {
+    for (const voice of [false, true, 'late']) {
       const { context, page } = await visitor('', { voice });
       try {
         await titleIs(page, 'QUILSET');
@@ -279,7 +271,9 @@ describe('screen readers', () => {
       }
     }
   });
-  it('holds each line in the accessibility tree once, each page under a heading of its first line', async () => {
+  // Chromium's own accessibility tree, read through its DevTools protocol.
+  it('holds each line in the accessibility tree once, each page under a heading of its first line',
+     { skip: inFirefox && 'the tree is read through Chromium\'s DevTools protocol' }, async () => {
     const { context, page } = await visitor();
     try {
       await type(page, setupKeys(2, 2));

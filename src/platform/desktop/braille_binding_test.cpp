@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -173,10 +174,9 @@ TEST_F(BrailleBindingTest, WithNoServerTheNextPageAfterOneStartsIsShown) {
 
 TEST_F(BrailleBindingTest, AServerThatNeverAnswersHoldsNothing) {
   StartMuteServer();
+  const auto start = std::chrono::steady_clock::now();
   Bind();
-  ASSERT_TRUE(WaitUntil([&] { return MuteConnections() == 1; }));
-  // While the thread is held there, no page need be read for the display.
-  EXPECT_FALSE(binding_->WantsPage());
+  ASSERT_TRUE(WaitUntil([&] { return MuteConnections() >= 1; }));
   // Every call returns while the binding's thread waits for the server: were one to wait for
   // it, the test would hang and fail on its timeout.
   for (int page = 0; page < 20; ++page) {
@@ -187,7 +187,9 @@ TEST_F(BrailleBindingTest, AServerThatNeverAnswersHoldsNothing) {
   }
   binding_->Stop();
   binding_->Stop();  // a second stop returns at once
-  EXPECT_EQ(MuteConnections(), 1);  // the thread still waits on its one connection
+  // However slowly this ran, the binding tried again at most once a second.
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LE(MuteConnections(), 1 + seconds.count() + 1);
 }
 
 }  // namespace

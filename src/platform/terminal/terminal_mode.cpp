@@ -10,11 +10,13 @@ namespace {
 
 // What the signal handlers need, set before they are installed; read there only.
 struct termios gSaved;
+struct termios gRaw;
 volatile sig_atomic_t gRawFd = -1;  // the terminal put in raw mode, or -1
 
 constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
 constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-struct sigaction gPrevious[kEndingSignals.size() + kCrashSignals.size()];
+constexpr std::array kStopSignals = {SIGTSTP, SIGCONT};
+struct sigaction gPrevious[kEndingSignals.size() + kCrashSignals.size() + kStopSignals.size()];
 
 void RestoreTerminal() {
   const int fd = gRawFd;
@@ -33,6 +35,18 @@ void OnCrashSignal(int signal) {
   RestoreTerminal();
   ::signal(signal, SIG_DFL);
   raise(signal);
+}
+
+// Stopped (SIGTSTP): the terminal is itself while the program is stopped; continued
+// (SIGCONT), its keys are raw again, whatever the shell made of them meanwhile.
+void OnStopSignal(int signal) {
+  const int fd = gRawFd;
+  if (signal == SIGCONT) {
+    if (fd >= 0) tcsetattr(fd, TCSANOW, &gRaw);
+    return;
+  }
+  RestoreTerminal();
+  raise(SIGSTOP);
 }
 
 void Catch(int signal, void (*handler)(int), struct sigaction& previous) {
@@ -54,10 +68,12 @@ TerminalMode::TerminalMode(int fd) {
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    gRaw = raw;
   }
   std::size_t i = 0;
   for (int signal : kEndingSignals) Catch(signal, OnEndingSignal, gPrevious[i++]);
   for (int signal : kCrashSignals) Catch(signal, OnCrashSignal, gPrevious[i++]);
+  for (int signal : kStopSignals) Catch(signal, OnStopSignal, gPrevious[i++]);
   // TCSANOW: keys typed ahead stay for the program (and for QUILMOR after the hand-over).
   if (terminal && tcsetattr(fd, TCSANOW, &raw) == 0) {
     gRawFd = fd;
@@ -71,4 +87,5 @@ TerminalMode::~TerminalMode() {
   std::size_t i = 0;
   for (int signal : kEndingSignals) sigaction(signal, &gPrevious[i++], nullptr);
   for (int signal : kCrashSignals) sigaction(signal, &gPrevious[i++], nullptr);
+  for (int signal : kStopSignals) sigaction(signal, &gPrevious[i++], nullptr);
 }

@@ -7,6 +7,7 @@ class TerminalMode {
   // Takes the keys of the terminal on `fd` raw, when it is a terminal. While it lives,
   // SIGTERM, SIGHUP and SIGINT end the process at once with exit code 0, as they do the
   // window's, and a crash ends it as it would have: both with the terminal's settings back.
+  // Stopped by SIGTSTP, the terminal is itself until the program continues.
   explicit TerminalMode(int fd);
   // Puts the terminal's settings back, and the signals' handlers as they were.
   ~TerminalMode();

@@ -95,7 +95,9 @@ Module.quilmorControls = (function () {
     typeText(now.slice(same));
     sent = now;
   }
-  answerField.addEventListener('input', sendFieldChange);
+  // A character being composed (an input method's) is sent once it is chosen.
+  answerField.addEventListener('input', (event) => { if (!event.isComposing) sendFieldChange(); });
+  answerField.addEventListener('compositionend', sendFieldChange);
   answerField.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && !event.altKey && !event.isComposing) {
       event.preventDefault();
