@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The desktop backend as a user meets it, in a real window under a virtual X server with a
-# 1024x768 screen and no window manager (run through xvfb-run): keys typed with xdotool arrive
+# 1024x768 screen and no window manager (run through tests/xvfb.sh): keys typed with xdotool arrive
 # as PC codes, the page shows nearest-neighbour scaled in the window's 4:3 area with black
 # bars, waiting for a key costs almost no CPU, and closing the window ends the program with
 # exit code 0. Every wait is bounded.

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Helpers shared by the end-to-end tests, which run the programs in a real window under a
-# virtual X server (xvfb-run), type keys with xdotool, take screenshots with ImageMagick and
+# virtual X server of their own (tests/xvfb.sh), type keys with xdotool, take screenshots with ImageMagick and
 # read what is spoken from a FIFO named VX. Sourced by each test script after
 # `set -euo pipefail`: it makes a fresh temporary folder the current directory and removes it
 # at the end, killing the program if it is still running. Every wait is bounded.
@@ -76,6 +76,15 @@ start_program() {  # PROGRAM [ARGUMENTS...]
 window_shown() {  # TITLE
   local found
   found=$(x search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$found" ] && wid=$found
+}
+window_gone() { ! window_shown "$1"; }  # TITLE
+# Kills the program at once and waits until the X server has taken its window down, so that
+# the window of a program started next is never mistaken for it.
+kill_program() {  # TITLE
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+  wait_until 10 window_gone "$1" || give_up "the killed program's window $1 stayed"
 }
 # Waits for the shown window of that title and gives it the keyboard; sets `wid`.
 find_window() {  # TITLE

@@ -257,10 +257,8 @@ case_killed_rate_writes() {
     find_window QUILMOR
     x key --delay 1 ctrl+Up ctrl+Down ctrl+Up ctrl+Down ctrl+Up ctrl+Down ctrl+Up ctrl+Down &
     sleep "0.0$run"
-    kill -KILL "$pid"
-    wait "$pid" 2>/dev/null || true
+    kill_program QUILMOR
     wait || true
-    pid=
   done
   # What a write cut short leaves, whatever the kills above left.
   printf 'rate = 1' >config/quilmor/speech.conf.new

@@ -50,9 +50,7 @@ for size in "1 1" "2 2" "3 6"; do
   say "and press return."
   heard "the echo and the next prompt"
   shown next.png "after Return"
-  kill -KILL "$pid"
-  wait "$pid" 2>/dev/null || true
-  pid=
+  kill_program QUILMOR
 done
 heard "all the typing"
 

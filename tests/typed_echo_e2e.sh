@@ -49,8 +49,7 @@ say "Enter number"
 say "of successes"
 say "and press return."
 heard "the echo after Return, then the next prompt"
-kill -KILL "$pid"
-pid=
+kill_program QUILMOR
 
 printf 'echo = none\n' >config/quilmor/speech.conf
 : >"$server/capture"
@@ -65,8 +64,7 @@ timeout 5 spd-say -- "marker" || give_up "cannot send the marker to the server"
 printf 'marker\r\n' >>expected
 heard "the marker after the key typed with echo = none"
 [ ! -s err ] || fail "echo = none was told of: $(cat err)"
-kill -KILL "$pid"
-pid=
+kill_program QUILMOR
 
 # With the program's voice off nothing is said of the typing either.
 rm config/quilmor/speech.conf

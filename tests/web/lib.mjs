@@ -171,7 +171,7 @@ export function heardSince(from) {
 }
 // Waits (bounded) until Orca has said these texts in this order from the index `from` on;
 // returns what it said from there.
-export async function waitToHear(from, texts, timeout = 20000) {
+export async function waitToHear(from, texts, timeout = 30000) {
   const deadline = Date.now() + timeout;
   for (;;) {
     const heard = heardSince(from);

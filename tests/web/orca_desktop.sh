@@ -65,10 +65,18 @@ export NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge ACCESSIBILITY_ENABLED=1
 # puts it for the folder $work.
 start_speech_server "$work" || say_why "the speech server did not start"
 export QUIL_ORCA_CAPTURE=$work/capture
-orca --replace >"$work/orca.log" 2>&1 &
-pids+=($!)
+orca --replace --debug-file="$work/orca-debug.txt" >"$work/orca.log" 2>&1 &
+orca_pid=$!
+pids+=("$orca_pid")
 wait_until 60 grep -q "Screen reader on" "$QUIL_ORCA_CAPTURE" || say_why "Orca did not say it is on"
 
 status=0
 "$@" || status=$?
+if [ $status -ne 0 ]; then
+  # For the failure's cause: whether Orca and the speech server still run, and what Orca did last.
+  kill -0 "$orca_pid" 2>/dev/null && echo "orca_desktop: Orca runs" >&2 || echo "orca_desktop: Orca has ended" >&2
+  speech_server_running "$(cat "$work/pid")" && echo "orca_desktop: the speech server runs" >&2 ||
+    echo "orca_desktop: the speech server has ended" >&2
+  tail -n 40 "$work/orca-debug.txt" >&2 || true
+fi
 exit $status

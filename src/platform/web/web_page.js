@@ -176,8 +176,9 @@ Module.quilmorPage = (function () {
   // with the browser's voice is announced: its new lines go, as one text in the order they
   // stand, to a node of the live region #announcements (screen readers announce the several
   // nodes of one change in no fixed order; the lines are joined by spaces, as a synthesizer
-  // reads a line break, because a Speech Dispatcher module may garble one), and are kept out of the accessibility tree in
-  // #page-text while the announcement holds them, so that each line is there once. The answer
+  // reads a line break, because a Speech Dispatcher module may garble one), and are kept out
+  // of the accessibility tree in #page-text while the announcement holds them, so that each
+  // line is there once. The answer
   // being typed (the console's echo) is not among them: it is in the answer field, and the
   // visitor's screen reader says what is typed. At a prompt the answer field's name says the
   // page's lines as it takes the focus, so they are not announced as well.
@@ -187,7 +188,7 @@ Module.quilmorPage = (function () {
   const announcers = Array.from(document.querySelectorAll('#announcements p'));
   let shownPage = null; // the section of the page being shown
   let nextAnnouncer = 0; // announcements alternate between two nodes, so that each is a change
-  let held = []; // the elements whose lines an announcement holds
+  let held = null; // the element whose lines the announcement holds
   let releaseTimer = 0;
   quilmor.announcements = []; // every announcement's lines, for the tests
 
@@ -199,15 +200,15 @@ Module.quilmorPage = (function () {
   function release() {
     clearTimeout(releaseTimer);
     for (const announcer of announcers) announcer.textContent = '';
-    for (const element of held) element.removeAttribute('aria-hidden');
-    held = [];
+    if (held) held.removeAttribute('aria-hidden');
+    held = null;
   }
-  // Announces the lines of these elements (new in #page-text) as one text.
-  function announce(elements) {
+  // Announces the lines of this element (new in #page-text) as one text.
+  function announce(element) {
     release();
-    const lines = elements.flatMap(linesOf).map((e) => e.textContent);
-    for (const element of elements) element.setAttribute('aria-hidden', 'true');
-    held = elements;
+    const lines = linesOf(element).map((e) => e.textContent);
+    element.setAttribute('aria-hidden', 'true');
+    held = element;
     announcers[nextAnnouncer].textContent = lines.join(' ');
     nextAnnouncer = 1 - nextAnnouncer;
     quilmor.announcements.push(lines);
@@ -249,7 +250,7 @@ Module.quilmorPage = (function () {
       } else {
         added = updateSection(shownPage, lines);
       }
-      if (added && !quiet && !(spoken && hasVoice())) announce([added]);
+      if (added && !quiet && !(spoken && hasVoice())) announce(added);
     });
   }
   // Takes the page's text away when the program ends.
