@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/fonts.h"
 
@@ -33,17 +35,55 @@ std::vector<int> CodesByPreference() {
   return codes;
 }
 
+struct RomShape {
+  std::uint64_t bits;  // the 8 rows, the top row in the highest byte
+  std::uint8_t code;
+};
+
+// Every code's shape, in the order of preference.
+const std::vector<RomShape>& RomShapesInOrder() {
+  static const auto shapes = [] {
+    std::vector<RomShape> list;
+    for (int code : CodesByPreference()) {
+      std::uint64_t bits = 0;
+      for (int r = 0; r < 8; ++r) bits = bits << 8 | kRomFont8x8[code * 8 + r];
+      list.push_back({bits, static_cast<std::uint8_t>(code)});
+    }
+    return list;
+  }();
+  return shapes;
+}
+
 const std::unordered_map<std::uint64_t, std::uint8_t>& RomShapes() {
   static const auto shapes = [] {
     std::unordered_map<std::uint64_t, std::uint8_t> map;
-    for (int code : CodesByPreference()) {
-      std::uint64_t shape = 0;
-      for (int r = 0; r < 8; ++r) shape = shape << 8 | kRomFont8x8[code * 8 + r];
-      map.emplace(shape, static_cast<std::uint8_t>(code));
-    }
+    for (const RomShape& shape : RomShapesInOrder()) map.emplace(shape.bits, shape.code);
     return map;
   }();
   return shapes;
+}
+
+// The code whose shape has these top `rows` rows: of those that do, the one with the least ink
+// in the hidden rows, as the lowest rows of most glyphs are blank (a point rather than a
+// comma), and of those the first in the order of preference.
+std::optional<std::uint8_t> FindRomCode(std::uint64_t bits, int rows) {
+  if (rows == 8) {
+    auto found = RomShapes().find(bits);
+    if (found == RomShapes().end()) return std::nullopt;
+    return found->second;
+  }
+  const std::uint64_t mask = ~std::uint64_t{0} << (8 * (8 - rows));
+  std::optional<std::uint8_t> best;
+  int leastHidden = 65;
+  for (const RomShape& shape : RomShapesInOrder()) {
+    if ((shape.bits & mask) != (bits & mask)) continue;
+    const int hidden = std::popcount(shape.bits & ~mask);
+    if (hidden < leastHidden) {
+      leastHidden = hidden;
+      best = shape.code;
+    }
+  }
+  return best;
 }
 
 using ConsoleShape = std::array<std::uint8_t, kConsoleHeight>;
@@ -66,19 +106,25 @@ struct Cell {
   int inkDots = 0;
 };
 
+// Rows of a glyph that must show on the page for it to be read: a line drawn at the foot of
+// the page loses its lowest rows below the page's edge, and the rest still tell the glyph.
+constexpr int kFewestRowsShown = 6;
+
 // One dot per block decides its bit; every block must be of one colour, except that only the
 // top row of the bottom blocks is looked at (the next line's cells may overlap them), and
-// all set bits of a cell share one ink on paper 0.
+// all set bits of a cell share one ink on paper 0. Blocks below the page's edge are unknown.
 Cell ReadRomCell(const Canvas& canvas, int x, int y, int sx, int sy) {
-  if (!Canvas::Inside(x, y) || !Canvas::Inside(x + 8 * sx - 1, y + 8 * sy - 1)) return {};
+  if (!Canvas::Inside(x, y) || !Canvas::Inside(x + 8 * sx - 1, y)) return {};
+  const int rowsShown = std::min(8, (kCanvasHeight - 1 - y) / sy + 1);
+  if (rowsShown < kFewestRowsShown) return {};
   std::uint64_t shape = 0;
   int ink = 0;
   for (int r = 0; r < 8; ++r) {
     const int rows = r == 7 ? 1 : sy;
     for (int c = 0; c < 8; ++c) {
       const int bx = x + c * sx, by = y + r * sy;
-      const int colour = canvas.At(bx, by);
-      for (int dy = 0; dy < rows; ++dy)
+      const int colour = r < rowsShown ? canvas.At(bx, by) : 0;
+      for (int dy = 0; dy < rows && r < rowsShown && by + dy < kCanvasHeight; ++dy)
         for (int dx = 0; dx < sx; ++dx)
           if (canvas.At(bx + dx, by + dy) != colour) return {};
       if (colour != 0) {
@@ -90,11 +136,11 @@ Cell ReadRomCell(const Canvas& canvas, int x, int y, int sx, int sy) {
   }
   // A solid area (a filled page, a bar of colour) is not text: read as full blocks, every dot
   // of it would seed lines across the whole page, and the reading would take seconds.
-  if (shape == ~std::uint64_t{0}) return {};
-  const auto& shapes = RomShapes();
-  auto found = shapes.find(shape);
-  if (found == shapes.end()) return {};
-  return {true, found->second, std::popcount(shape) * sx * sy};
+  const std::uint64_t shown = ~std::uint64_t{0} << (8 * (8 - rowsShown));
+  if (shape == shown) return {};
+  const std::optional<std::uint8_t> code = FindRomCode(shape, rowsShown);
+  if (!code) return {};
+  return {true, *code, std::popcount(shape) * sx * sy};
 }
 
 Cell ReadConsoleCell(const Canvas& canvas, int x, int y) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "display/page.h"
 #include "setup/quilset.h"
 #include "testing/harness.h"
 #include "testing/page_reader.h"
@@ -103,6 +104,41 @@ TEST(PageText, AFilledPageIsNoText) {
     canvas.dots.fill(static_cast<std::uint8_t>(colour));
     EXPECT_TRUE(ReadPageLines(canvas).empty());
   }
+}
+
+// A line drawn near the page's foot loses its lowest rows below the edge, as the large-print
+// echo of an answer does; the rows that show still tell each glyph, and no block characters are
+// read out of the cut glyphs.
+TEST(PageText, ReadsALineWhoseLowestRowsFallBelowThePage) {
+  struct Case {
+    int sx, sy, y;
+    std::string text;
+  };
+  const Case kCases[] = {
+      {3, 6, 306, " 10 20"},      // the chi-square echo at large print: 44 of 48 rows show
+      {3, 6, 312, "-.05"},        // 38 of 48: the top six font rows
+      {2, 4, 327, "anxiety 7"},   // 23 of 32
+      {1, 1, 344, "p is .373"},   // 6 of 8
+  };
+  for (const Case& c : kCases) {
+    Canvas canvas;
+    PageState page;
+    page.scaleX = static_cast<std::int16_t>(c.sx);
+    page.scaleY = static_cast<std::int16_t>(c.sy);
+    page.inkColour = 15;
+    page.cursorX = 12;
+    page.cursorY = static_cast<std::int16_t>(c.y);
+    DrawGlyphs(page, canvas, c.text);
+    const std::vector<std::string> texts = Texts(ReadPageLines(canvas));
+    std::string trimmed = c.text.substr(c.text.find_first_not_of(' '));
+    EXPECT_EQ(texts, std::vector<std::string>{trimmed}) << c.sx << "x" << c.sy << " at " << c.y
+                                                        << SavePage(canvas, "page-text-foot");
+  }
+  // Fewer rows than that tell no glyph: nothing is read rather than a guess.
+  Canvas canvas;
+  PageState page{.cursorX = 12, .cursorY = 346, .scaleX = 1, .scaleY = 1, .inkColour = 15};
+  DrawGlyphs(page, canvas, "10 20");
+  EXPECT_TRUE(ReadPageLines(canvas).empty());
 }
 
 }  // namespace
