@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "pc/fonts.h"
 
 namespace {
 

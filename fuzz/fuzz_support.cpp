@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/posix_files.h"
+#include "platform/core/posix_files.h"
 
 namespace {
 

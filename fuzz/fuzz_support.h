@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 // The folder's files: made on the first call, removed with the folder when the process ends.
 Files& FuzzFiles();

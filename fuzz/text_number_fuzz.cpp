@@ -5,7 +5,7 @@
 
 #include "fuzz_support.h"
 #include "numtext/number_text.h"
-#include "platform/double_bits.h"
+#include "pc/double_bits.h"
 
 namespace {
 bool SameDouble(double a, double b) { return quil::BitCast<std::uint64_t>(a) == quil::BitCast<std::uint64_t>(b); }

@@ -7,7 +7,7 @@
 # - SDL2's window, Xlib and BrlAPI only in src/platform/desktop/; espeak-ng, libspeechd and
 #   SDL's audio only in the speech the desktop and the terminal share, src/platform/voice/;
 #   emscripten only in src/platform/web/; termios only in src/platform/terminal/; the other
-#   POSIX headers only under src/platform/.
+#   POSIX headers only under src/platform/ and src/host/.
 # Prints each crossing and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,28 +19,33 @@ fi
 build=${1:-build}
 status=0
 
-# Each folder of the system's own code, lowest layer first (platform, then display and speech,
-# then numtext and trig, then the analyses, the frame, the setup program, the programs), and
-# the folders its code may include besides its own. A backend reaches only the platform and,
-# for the desktop and the terminal, the speech they share. The setup program shares only the
-# layers below the analyses. The test backend serves tests alone.
+# Each folder of the system's own code, lowest layer first, and the folders its code may
+# include besides its own. The PC that the system sees (src/pc) is the lowest layer; the
+# system's own subsystems see only it (display and speech, then numtext and trig, then the
+# analyses, the frame and the setup program), never anything under src/platform/. The
+# platform's preferences and core stand on the PC; a backend reaches only those and, for the
+# desktop and the terminal, the speech they share. The process (src/host) serves the
+# programs alone. The test backend serves tests alone.
 layers='
-src/platform
-src/platform/voice     src/platform
-src/platform/desktop   src/platform src/platform/voice
-src/platform/web       src/platform
-src/platform/terminal  src/platform src/platform/voice
-src/platform/test      src/platform
-src/speech             src/platform
-src/display            src/platform src/speech
-src/trig               src/platform
-src/numtext            src/platform src/display src/speech
-src/analyses           src/platform src/display src/speech src/numtext src/trig
-src/frame              src/platform src/display src/speech src/numtext src/trig src/analyses
-src/setup              src/platform src/display src/speech src/numtext src/trig
-programs/quilmor       src/platform src/platform/desktop src/platform/terminal src/platform/voice src/display src/speech src/numtext src/trig src/analyses src/frame
-programs/quilset       src/platform src/platform/desktop src/platform/terminal src/platform/voice src/display src/speech src/numtext src/trig src/setup
-programs/web           src/platform src/platform/web src/display src/speech src/numtext src/trig src/analyses src/frame src/setup
+src/pc
+src/platform/prefs
+src/platform/core      src/pc src/platform/prefs
+src/platform/voice     src/pc src/platform/core src/platform/prefs
+src/platform/desktop   src/pc src/platform/core src/platform/prefs src/platform/voice
+src/platform/web       src/pc src/platform/core src/platform/prefs
+src/platform/terminal  src/pc src/platform/core src/platform/prefs src/platform/voice
+src/platform/test      src/pc src/platform/core src/platform/prefs
+src/host               src/pc
+src/speech             src/pc
+src/display            src/pc src/speech
+src/trig               src/pc
+src/numtext            src/pc src/display src/speech
+src/analyses           src/pc src/display src/speech src/numtext src/trig
+src/frame              src/pc src/display src/speech src/numtext src/trig src/analyses
+src/setup              src/pc src/display src/speech src/numtext src/trig
+programs/quilmor       src/pc src/host src/platform/core src/platform/desktop src/platform/terminal src/platform/voice src/display src/speech src/numtext src/trig src/analyses src/frame
+programs/quilset       src/pc src/host src/platform/core src/platform/desktop src/platform/terminal src/platform/voice src/display src/speech src/numtext src/trig src/setup
+programs/web           src/pc src/host src/platform/core src/platform/web src/display src/speech src/numtext src/trig src/analyses src/frame src/setup
 '
 backends='desktop web terminal test'
 
@@ -100,7 +105,7 @@ project_includes() {
       *) [ -e "$(dirname "$file")/$header" ] && echo "$place:$header $file $file" ;;
     esac
   done | awk "$folder_of"'
-    $3 ~ /^src\/(platform|trig|numtext|display|speech|analyses|frame|setup|testing)\// || $2 == $3 {
+    $3 ~ /^src\/(pc|host|platform|trig|numtext|display|speech|analyses|frame|setup|testing)\// || $2 == $3 {
       kind = $2 ~ /^(tests|bench|fuzz|src\/testing)\// || $2 ~ /_(test|bench)\.[a-z]+$/ ? "test" : "code"
       print $1, folder_of($2), folder_of($3), kind
     }'
@@ -143,8 +148,8 @@ report "espeak-ng or libspeechd outside src/platform/voice/" \
   "$(crossing 'espeak|libspeechd|speech-dispatcher/' src/platform/voice/)"
 report "emscripten outside src/platform/web/" "$(crossing 'emscripten' src/platform/web/)"
 report "termios outside src/platform/terminal/" "$(crossing 'termios\.h|sys/ioctl\.h' src/platform/terminal/)"
-report "POSIX headers outside src/platform/" \
-  "$(crossing 'unistd\.h|fcntl\.h|sys/|signal\.h|dirent\.h|poll\.h|pthread\.h|spawn\.h|dlfcn\.h|pwd\.h|libgen\.h|sched\.h|semaphore\.h|glob\.h|fnmatch\.h|grp\.h|netdb\.h|netinet/|arpa/|utime\.h|wordexp\.h' src/platform/)"
+report "POSIX headers outside src/platform/ and src/host/" \
+  "$(crossing 'unistd\.h|fcntl\.h|sys/|signal\.h|dirent\.h|poll\.h|pthread\.h|spawn\.h|dlfcn\.h|pwd\.h|libgen\.h|sched\.h|semaphore\.h|glob\.h|fnmatch\.h|grp\.h|netdb\.h|netinet/|arpa/|utime\.h|wordexp\.h' 'src/(platform|host)/')"
 
 if [ $targets = yes ]; then
   # The targets each folder's build file defines, as "target folder kind".

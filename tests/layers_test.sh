@@ -47,7 +47,12 @@ while IFS='|' read -r folder line shows; do
   place=$(plant "$folder" "$line")
   expected+=("$place:$shows")
 done <<'PLANTS'
-src/platform|#include "frame/menu.h"|frame/menu.h: src/platform -> src/frame
+src/pc|#include "frame/menu.h"|frame/menu.h: src/pc -> src/frame
+src/platform/core|#include "analyses/bayes.h"|analyses/bayes.h: src/platform/core -> src/analyses
+src/analyses|#include "platform/core/listener.h"|platform/core/listener.h: src/analyses -> src/platform/core
+src/display|#include "platform/prefs/speech_preferences.h"|platform/prefs/speech_preferences.h: src/display -> src/platform/prefs
+src/frame|#include "host/home_folder.h"|host/home_folder.h: src/frame -> src/host
+src/pc|#include "platform/core/key_table.h"|platform/core/key_table.h: src/pc -> src/platform/core
 src/display|#include "analyses/bayes.h"|analyses/bayes.h: src/display -> src/analyses
 src/numtext|#include "frame/settings.h"|frame/settings.h: src/numtext -> src/frame
 src/platform/web|#include "platform/desktop/desktop_platform.h"|platform/desktop/desktop_platform.h: src/platform/web -> src/platform/desktop
@@ -58,7 +63,8 @@ src/setup|#include "frame/settings.h"|frame/settings.h: src/setup -> src/frame
 src/analyses|#include "testing/harness.h"|testing/harness.h: src/analyses -> src/testing
 src/frame|#include "../setup/quilset.h"|../setup/quilset.h
 src/display|#include <unistd.h>|#include <unistd.h>
-src/platform|#include <termios.h>|#include <termios.h>
+src/platform/core|#include <termios.h>|#include <termios.h>
+src/pc|#include <fcntl.h>|#include <fcntl.h>
 src/platform/web|#include <SDL.h>|#include <SDL.h>
 src/platform/desktop|#include <emscripten.h>|#include <emscripten.h>
 src/frame|#include <brlapi.h>|#include <brlapi.h>

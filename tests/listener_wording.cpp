@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/pc_charset.h"
-#include "platform/speech_wording.h"
+#include "pc/pc_charset.h"
+#include "platform/core/speech_wording.h"
 
 int main() {
   std::string all((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/display_preferences.h"
+#include "platform/prefs/display_preferences.h"
 
 #include "platform/test/png.h"
 #include "testing/harness.h"

@@ -30,7 +30,7 @@
 #include "display/page.h"
 #include "frame/menu.h"
 #include "frame/startup.h"
-#include "platform/fonts.h"
+#include "pc/fonts.h"
 #include "testing/harness.h"
 #include "testing/page_reader.h"
 #include "testing/screen.h"

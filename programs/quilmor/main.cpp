@@ -7,10 +7,10 @@
 
 #include "frame/menu.h"
 #include "frame/startup.h"
-#include "platform/command_line.h"
+#include "host/command_line.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/terminal/terminal_platform.h"
-#include "platform/termination.h"
+#include "host/termination.h"
 
 int main(int argc, char** argv) {
   constexpr ProgramText kProgram{"quilmor", "A talking, large-print tutor and calculator for clinical inference."};

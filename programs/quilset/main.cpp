@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/command_line.h"
+#include "host/command_line.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/terminal/terminal_platform.h"
-#include "platform/handover.h"
-#include "platform/termination.h"
+#include "host/handover.h"
+#include "host/termination.h"
 #include "setup/quilset.h"
 
 int main(int argc, char** argv) {

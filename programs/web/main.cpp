@@ -8,7 +8,7 @@
 
 #include "frame/menu.h"
 #include "frame/startup.h"
-#include "platform/handover.h"
+#include "host/handover.h"
 #include "platform/web/web_platform.h"
 #include "setup/quilset.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/speech_wording.h"
+#include "platform/core/speech_wording.h"
 #include "platform/test/test_platform.h"
 #include "setup/quilset.h"
 #include "speech/speech.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/fonts.h"
+#include "pc/fonts.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 struct PageState {
   std::int16_t cursorX = 0;  // left edge of the next glyph, in screen dots

@@ -4,7 +4,7 @@
 
 #include <bit>
 
-#include "platform/fonts.h"
+#include "pc/fonts.h"
 #include "platform/test/test_platform.h"
 #include "testing/screen.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "display/page.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 #include "speech/speech.h"
 
 // The settings file: QUILSET writes it, QUILMOR reads it once at start.

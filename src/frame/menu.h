@@ -6,7 +6,7 @@
 
 #include "display/line_output.h"
 #include "display/step.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 // The step that `next` names: the main menu or the exit screen where a dialogue leaves for
 // them, nullptr where the program ends.

@@ -1,6 +1,6 @@
 #include "frame/settings.h"
 
-#include "platform/file_bytes.h"
+#include "pc/file_bytes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "display/session.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 // Reads the first four fields of QUILMOR.DAT; what cannot be read is 0.
 void LoadSettings(Files& files, Settings& settings);

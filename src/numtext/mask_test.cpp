@@ -6,7 +6,7 @@
 #include <string>
 
 #include "numtext/number_text.h"
-#include "platform/double_bits.h"
+#include "pc/double_bits.h"
 
 namespace {
 

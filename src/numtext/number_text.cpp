@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/double_bits.h"
+#include "pc/double_bits.h"
 
 namespace {
 

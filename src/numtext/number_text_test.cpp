@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "platform/double_bits.h"
+#include "pc/double_bits.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "numtext/prompt_input.h"
 
 #include "numtext/number_text.h"
-#include "platform/console.h"
+#include "pc/console.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 enum class ItemKind { Text, Number };
 

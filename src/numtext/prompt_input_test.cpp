@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "numtext/number_text.h"
-#include "platform/fonts.h"
+#include "pc/fonts.h"
 #include "platform/test/test_platform.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/console.h"
+#include "pc/console.h"
 #include "speech/speech_device.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "display/page.h"
 #include "display/session.h"
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 // The whole program-wide state of QUILSET. It draws white on black at 3 by 5 from (10, 50)
 // until the print size is chosen.

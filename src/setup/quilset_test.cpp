@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
-#include "platform/handover.h"
+#include "pc/fonts.h"
+#include "host/handover.h"
 #include "platform/test/test_platform.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/file_bytes.h"
+#include "pc/file_bytes.h"
 
 namespace {
 constexpr char kFileName[] = "QUIL.DIC";

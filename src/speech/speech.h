@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 // QUIL.DIC in memory: its lines in file order (entry 1 is entries[0]), at most 250.
 struct Dictionary {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
-#include "platform/speech_channel.h"  // Speak: one utterance to VX, the same for every binding
+#include "pc/platform.h"
+#include "pc/speech_channel.h"  // Speak: one utterance to VX, the same for every binding
 
 // With voice on (only the value 1), sets the speech text to "." and speaks it; the "."
 // stays in the speech text. Otherwise does nothing at all.

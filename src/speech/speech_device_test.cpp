@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/posix_files.h"
+#include "platform/core/posix_files.h"
 #include "platform/test/test_intruder.h"
 #include "platform/test/test_platform.h"
 #include "speech/speech.h"

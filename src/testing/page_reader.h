@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 // A print size as QUILSET writes it, and where a page at that size puts its lines.
 struct PrintSize {

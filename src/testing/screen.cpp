@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/fonts.h"
+#include "pc/fonts.h"
 #include "platform/test/png.h"
 
 bool GlyphAt(const Canvas& canvas, int x, int y, int sx, int sy, std::uint8_t code, int ink, int paper) {

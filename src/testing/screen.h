@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 // True when the cell at (x, y) shows the 8 by 8 glyph of `code` magnified by sx by sy,
 // its set dots in `ink` and the others in `paper`.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/double_bits.h"
+#include "pc/double_bits.h"
 
 namespace {
 

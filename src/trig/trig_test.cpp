@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/double_bits.h"
+#include "pc/double_bits.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "frame/menu.h"
 #include "display/session.h"
 #include "frame/startup.h"
-#include "platform/handover.h"
+#include "host/handover.h"
 #include "setup/quilset.h"
 #include "terminal/recording_platform.h"
 #include "testing/harness.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/page_text.h"
-#include "platform/pc_charset.h"
+#include "platform/core/page_text.h"
+#include "pc/pc_charset.h"
 #include "setup/quilset.h"
 #include "testing/harness.h"
 

@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "platform/desktop/braille_view.h"
-#include "platform/pc_charset.h"
+#include "pc/pc_charset.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend_platform.h"
+#include "platform/core/backend_platform.h"
 
 // One connection to the BrlAPI server the library finds (BRLAPI_HOST when set, else its
 // default), served by a thread of its own: every call here returns at once, and a server

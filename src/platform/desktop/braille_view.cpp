@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/pc_charset.h"
+#include "pc/pc_charset.h"
 
 namespace {
 

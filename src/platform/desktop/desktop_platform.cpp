@@ -9,15 +9,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/backend_platform.h"
+#include "platform/core/backend_platform.h"
 #include "platform/desktop/braille_binding.h"
 #include "platform/desktop/sdl_keys.h"
 #include "platform/voice/speech_binding.h"
 #include "platform/desktop/window_surface.h"
 #include "platform/desktop/x_window_watch.h"
-#include "platform/display_preferences.h"
-#include "platform/letterbox.h"
-#include "platform/speech_preferences.h"
+#include "platform/prefs/display_preferences.h"
+#include "platform/desktop/letterbox.h"
+#include "platform/prefs/speech_preferences.h"
 
 namespace {
 

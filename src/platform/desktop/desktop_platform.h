@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 // Opens the window with this title. Throws std::runtime_error when no window can be opened.
 std::unique_ptr<Platform> MakeDesktopPlatform(const char* title);

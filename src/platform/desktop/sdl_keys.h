@@ -1,7 +1,7 @@
 // SDL's key events in the neutral key codes of the shared key table.
 #pragma once
 
-#include "platform/key_table.h"
+#include "platform/core/key_table.h"
 
 // The key of an SDL keycode; Key::Unknown for one the table has no use for.
 Key KeyOfSdl(int keycode);

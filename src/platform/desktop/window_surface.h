@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display_preferences.h"
-#include "platform/letterbox.h"
-#include "platform/platform.h"
+#include "platform/prefs/display_preferences.h"
+#include "platform/desktop/letterbox.h"
+#include "pc/platform.h"
 
 class WindowSurface {
  public:

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_table.h"
+#include "platform/core/key_table.h"
 
 // One key press read off the terminal.
 struct TerminalKey {

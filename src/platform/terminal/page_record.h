@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend_platform.h"
-#include "platform/page_text.h"
-#include "platform/platform.h"
+#include "platform/core/backend_platform.h"
+#include "platform/core/page_text.h"
+#include "pc/platform.h"
 
 class PageRecord : public PageView {
  public:

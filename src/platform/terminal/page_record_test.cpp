@@ -5,7 +5,7 @@
 #include <string>
 
 #include "display/page.h"
-#include "platform/console.h"
+#include "pc/console.h"
 #include "platform/test/test_platform.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend_platform.h"
-#include "platform/speech_preferences.h"
+#include "platform/core/backend_platform.h"
+#include "platform/prefs/speech_preferences.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/page_record.h"
 #include "platform/terminal/terminal_mode.h"

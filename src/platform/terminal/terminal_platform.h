@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 // Takes the terminal (raw keys, its settings restored on every way out). Throws
 // std::runtime_error when standard input or output cannot be used.

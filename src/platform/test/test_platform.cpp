@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/speech_preferences.h"
+#include "platform/prefs/speech_preferences.h"
 #include "platform/test/png.h"
 #include "platform/test/temporary_folder.h"
 

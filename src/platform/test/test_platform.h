@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend_platform.h"
-#include "platform/listener.h"
-#include "platform/synthesizer.h"
+#include "platform/core/backend_platform.h"
+#include "platform/core/listener.h"
+#include "platform/core/synthesizer.h"
 
 // Thrown by a wait when the script has no key left: the test has driven all it meant to.
 struct ScriptEnd {};

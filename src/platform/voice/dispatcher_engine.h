@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/speech_preferences.h"
+#include "platform/prefs/speech_preferences.h"
 
 // Speech Dispatcher's rate (-100 to 100) for a rate in words a minute: the default 175 is the
 // server's 0 (the listener's own rate), the slowest and fastest rate the keys reach (80 and

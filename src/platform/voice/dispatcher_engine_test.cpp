@@ -19,8 +19,8 @@
 
 #include "platform/test/hostile_peer.h"
 #include "platform/test/speech_server_fixture.h"
-#include "platform/pc_charset.h"
-#include "platform/speech_wording.h"
+#include "pc/pc_charset.h"
+#include "platform/core/speech_wording.h"
 #include "platform/voice/ssip_client.h"
 #include "testing/watchdog.h"
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/speech_preferences.h"
-#include "platform/synthesizer.h"
+#include "platform/prefs/speech_preferences.h"
+#include "platform/core/synthesizer.h"
 
 // `engine = dispatcher` in the preferences speaks through the server only (an utterance is
 // passed over while none is reachable), `engine = builtin` through the built-in synthesizer

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/test/speech_server_fixture.h"
-#include "platform/posix_files.h"
-#include "platform/speech_channel.h"
-#include "platform/synthesizer_device.h"
+#include "platform/core/posix_files.h"
+#include "pc/speech_channel.h"
+#include "platform/core/synthesizer_device.h"
 
 namespace {
 

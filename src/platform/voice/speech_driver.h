@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "platform/speech_preferences.h"
-#include "platform/synthesizer.h"
+#include "platform/prefs/speech_preferences.h"
+#include "platform/core/synthesizer.h"
 
 // The synthesizer is one per process, so only one driver may run at a time.
 std::unique_ptr<Synthesizer> MakeBuiltinSynthesizer(const SpeechPreferences& preferences);

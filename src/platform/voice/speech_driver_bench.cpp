@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/voice/speech_driver.h"
-#include "platform/synthesizer_device.h"
+#include "platform/core/synthesizer_device.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/synthesizer_device.h"
+#include "platform/core/synthesizer_device.h"
 #include "platform/test/temporary_folder.h"
 #include "testing/watchdog.h"
 

@@ -1,5 +1,5 @@
-#include "platform/pc_charset.h"
-#include "platform/speech_wording.h"
+#include "pc/pc_charset.h"
+#include "platform/core/speech_wording.h"
 
 #include <espeak-ng/speak_lib.h>
 #include <gtest/gtest.h>

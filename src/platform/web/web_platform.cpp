@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend_platform.h"
-#include "platform/key_table.h"
-#include "platform/page_text.h"
-#include "platform/pc_charset.h"
-#include "platform/speech_preferences.h"
-#include "platform/synthesizer.h"
+#include "platform/core/backend_platform.h"
+#include "platform/core/key_table.h"
+#include "platform/core/page_text.h"
+#include "pc/pc_charset.h"
+#include "platform/prefs/speech_preferences.h"
+#include "platform/core/synthesizer.h"
 
 // The page's side of each service is in web_page.js, reached through Module.quilmorPage.
 EM_JS(void, JsPresent, (const std::uint8_t* rgba), { Module.quilmorPage.present(rgba); });

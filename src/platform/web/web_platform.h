@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/platform.h"
+#include "pc/platform.h"
 
 // The folder that stands for the current directory: kept in the browser's storage.
 inline constexpr const char* kWebFolder = "/quilmor";

@@ -1,0 +1,107 @@
+#include "platform/core/backend_platform.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/core/answer_overlay.h"
+#include "pc/pc_charset.h"
+#include "platform/core/speech_wording.h"
+
+BackendPlatform::BackendPlatform(std::string folder, BackendSpeech speech)
+    : folder_(std::move(folder)), synthesizer_(std::move(speech.synthesizer)), echo_(speech.echo) {
+  CharDevice* device = speech.device;
+  SpeechControl* control = speech.control;
+  if (synthesizer_) {
+    synthesizerDevice_ = std::make_unique<SynthesizerDevice>(*synthesizer_);
+    device = synthesizerDevice_.get();
+    control = synthesizer_.get();
+  }
+  files_ = std::make_unique<PosixFiles>(folder_, device);
+  listener_ = std::make_unique<Listener>(*files_, control, std::move(speech.preferencesPath), speech.rate);
+}
+
+BackendPlatform::~BackendPlatform() {
+  // The listener before the files it passes on to, the files before the device VX goes to.
+  listener_.reset();
+  files_.reset();
+}
+
+int BackendPlatform::ReadConsoleByte() {
+  PollInput(keys_.empty());
+  if (keys_.empty()) return -1;
+  const int b = keys_.front();
+  keys_.pop_front();
+  listener_->KeyRead();
+  return b;
+}
+
+KeyPress BackendPlatform::PressKey(Key key, int modifiers, bool repeat) {
+  KeyPress press = TranslateKey(key, modifiers);
+  // The listener hears of every key before the program sees it.
+  listener_->KeyDown(press.role, repeat);
+  if (press.kind == KeyPress::Codes) Deliver(press.codes);
+  return press;
+}
+
+void BackendPlatform::TypeText(std::string_view utf8) { Deliver(PcText(utf8)); }
+
+void BackendPlatform::Deliver(const std::vector<std::uint8_t>& codes) {
+  if (codes.empty()) return;
+  keys_.insert(keys_.end(), codes.begin(), codes.end());
+  KeyQueued();
+}
+
+void BackendPlatform::PageStarted() {
+  listener_->StartPage();
+  OnPageStarted();
+}
+
+void BackendPlatform::ShowViews() {
+  if (views_.empty()) return;
+  if (viewsShown_ && std::equal(shown_.begin(), shown_.end(), canvas.dots.begin(), canvas.dots.end())) return;
+  if (std::none_of(views_.begin(), views_.end(), [](const PageView* view) { return view->Wanted(); })) return;
+  shown_.assign(canvas.dots.begin(), canvas.dots.end());
+  viewsShown_ = true;
+  const std::vector<PageLine> lines = ReadPageLines(canvas);
+  for (PageView* view : views_) view->PageShown(lines);
+}
+
+void BackendPlatform::AnswerChanged(std::string_view answer) {
+  if (!answering_) {
+    answering_ = true;
+    answerPlace_ = nextText;
+  }
+  EchoChange(answer_, answer);
+  answer_.assign(answer);
+  for (PageView* view : views_) view->AnswerChanged(answer);
+}
+
+void BackendPlatform::AnswerEnded() {
+  answering_ = false;
+  answer_.clear();
+  for (PageView* view : views_) view->AnswerEnded();
+}
+
+// Only a synthesizer binding hears it, and only while the page is spoken there: never a
+// FIFO or device VX, whose bytes stay the program's own, nor the ordinary file VX, and not
+// where the program's voice is off.
+void BackendPlatform::EchoChange(std::string_view before, std::string_view after) {
+  if (echo_ != TypedEcho::Characters || !synthesizer_) return;
+  char changed = 0;
+  if (after.size() == before.size() + 1 && after.starts_with(before)) changed = after.back();
+  else if (before.size() == after.size() + 1 && before.starts_with(after)) changed = before.back();
+  else return;
+  if (listener_->page().empty() || files_->LastVxRoute() != PosixFiles::VxRoute::Builtin) return;
+  std::string wording = TypedCharacterWording(static_cast<std::uint8_t>(changed));
+  if (wording.empty()) return;
+  synthesizer_->Say(std::move(wording));
+  listener_->SpokeAside();
+}
+
+const Canvas& BackendPlatform::PresentedPage() {
+  if (!answering_ || !answerPlace_.Known() || answer_.empty()) return canvas;
+  if (!presented_) presented_ = std::make_unique<Canvas>();
+  *presented_ = canvas;
+  PaintAnswerOverlay(*presented_, answerPlace_, answer_);
+  return *presented_;
+}

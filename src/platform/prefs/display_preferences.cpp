@@ -1,0 +1,54 @@
+#include "platform/prefs/display_preferences.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/prefs/preferences_text.h"
+
+namespace {
+
+// A key that takes one of two words, setting `field` to whether it was the first.
+PreferencesKey Choice(std::string_view name, const char* expected, std::string_view yes, std::string_view no,
+                      bool& field) {
+  return {name, expected, [&field, yes, no](std::string_view value) {
+            if (value == yes) field = true;
+            if (value == no) field = false;
+            return value == yes || value == no;
+          }};
+}
+
+std::vector<PreferencesKey> DisplayKeys(DisplayPreferences& preferences) {
+  return {Choice("contrast", "high or normal", "high", "normal", preferences.highContrast),
+          Choice("braille", "on or off", "on", "off", preferences.braille)};
+}
+
+}  // namespace
+
+std::string DisplayPreferencesPath(const char* xdgConfigHome, const char* home) {
+  return PreferencesPath(xdgConfigHome, home, "display.conf");
+}
+
+std::string DisplayPreferencesPath() { return DisplayPreferencesPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")); }
+
+DisplayReading ParseDisplayPreferences(std::string_view text, std::string_view source) {
+  DisplayReading reading;
+  reading.warnings = ParsePreferences(text, source, DisplayKeys(reading.preferences));
+  return reading;
+}
+
+DisplayReading ReadDisplayPreferences(const std::string& path) {
+  DisplayReading reading;
+  reading.warnings = ReadPreferences(path, "display preferences", DisplayKeys(reading.preferences));
+  return reading;
+}
+
+DisplayPreferences LoadDisplayPreferences() {
+  DisplayReading reading = ReadDisplayPreferences(DisplayPreferencesPath());
+  for (const std::string& warning : reading.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+  return reading.preferences;
+}
+
+int PresentedColour(int colour, const DisplayPreferences& preferences) {
+  colour &= 15;
+  return preferences.highContrast && colour >= 1 && colour <= 6 ? colour + 8 : colour;
+}
