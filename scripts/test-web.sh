@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The browser edition's tests: builds the site (build-web/) and the desktop build's
 # expected_run (build/), installs the tests' npm packages from tests/web/package-lock.json,
+# checks the program file (tests/web/wasm_test.mjs: no exception trampolines among its imports),
 # then drives the site in Debian's chromium headless: the sessions, the page's text and the
 # listener's keys (tests/web/web_test.mjs), phones, tablets, the browser's own keys, offline
 # visits, contrast and stored states (tests/web/device_test.mjs); the sessions again in Debian's
@@ -18,7 +19,7 @@ QUIL_SITE=$(pwd)/build-web/site
 QUIL_EXPECTED_RUN=$(pwd)/build/tests/expected_run
 QUIL_SOURCE=$(pwd)
 export QUIL_SITE QUIL_EXPECTED_RUN QUIL_SOURCE
-node --test --test-reporter=spec --test-timeout=180000 tests/web/web_test.mjs tests/web/device_test.mjs 2>&1 |
+node --test --test-reporter=spec --test-timeout=180000 tests/web/wasm_test.mjs tests/web/web_test.mjs tests/web/device_test.mjs 2>&1 |
   tee "$report" || status=$?
 # The same sessions in Debian's firefox-esr, driven over WebDriver BiDi.
 QUIL_BROWSER=firefox node --test --test-reporter=spec --test-timeout=180000 tests/web/web_test.mjs 2>&1 |

@@ -1,7 +1,6 @@
 // The browser edition: QUILSET on a first visit (or when the page is asked for ?setup), its
 // settings kept in the browser's storage, then QUILMOR, as the hand-over starts it.
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,21 +46,16 @@ void RunQuilmor() {
 }  // namespace
 
 int main() {
-  try {
-    if (!LoadWebFolder()) std::fprintf(stderr, "quilmor: the browser's storage cannot be read\n");
-    // Settings that are a folder give QUILMOR a blank page: the page says so, and the setup
-    // removes the folder before it writes the settings in its place.
-    const bool settingsAreAFolder = StoredFolderAt(kSettingsFile);
-    if (!SetupAsked() && (SettingsStored() || settingsAreAFolder)) {
-      if (settingsAreAFolder) ShowSettingsFolderNotice();
-      RunQuilmor();
-    } else {
-      if (settingsAreAFolder) RemoveStoredFolder(kSettingsFile);
-      if (RunQuilset()) RunQuilmor();
-    }
-  } catch (const ProgramEnd&) {
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "quilmor: %s\n", e.what());
+  if (!LoadWebFolder()) std::fprintf(stderr, "quilmor: the browser's storage cannot be read\n");
+  // Settings that are a folder give QUILMOR a blank page: the page says so, and the setup
+  // removes the folder before it writes the settings in its place.
+  const bool settingsAreAFolder = StoredFolderAt(kSettingsFile);
+  if (!SetupAsked() && (SettingsStored() || settingsAreAFolder)) {
+    if (settingsAreAFolder) ShowSettingsFolderNotice();
+    RunQuilmor();
+  } else {
+    if (settingsAreAFolder) RemoveStoredFolder(kSettingsFile);
+    if (RunQuilset()) RunQuilmor();
   }
   ShowProgramEnd();
   return 0;

@@ -76,7 +76,7 @@ std::string ConsoleReadLine(Platform& platform, int maxChars) {
         platform.AnswerChanged(line);
       }
     } else if (b == 3) {
-      throw ProgramEnd{0};
+      platform.EndProgram(0);
     } else if (b >= 32 && static_cast<int>(line.size()) < maxChars) {
       line.push_back(static_cast<char>(b));
       ConsoleWrite(platform, b);

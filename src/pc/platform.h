@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 inline constexpr int kCanvasWidth = 640;
@@ -142,6 +143,10 @@ class Platform {
   // A prompt is about to read an answer of this kind, so that a backend can ask for it fittingly
   // (a number pad, a keyboard for text).
   virtual void AnswerAwaited(AnswerKind kind) { (void)kind; }
+  // Ends the program from inside a wait (Ctrl+C at a prompt, the window closed); never
+  // returns. Built with exceptions, it unwinds to the program's entry as a ProgramEnd; a
+  // backend built without them (the browser's) ends the program its own way.
+  [[noreturn]] virtual void EndProgram(int exitCode);
 
   // The keyboard buffer is rewritten with hardware interrupts disabled; nothing here
   // interrupts the program, so these only mark the span.
@@ -157,6 +162,12 @@ class Platform {
 struct ProgramEnd {
   int exitCode = 0;
 };
+
+#if defined(__cpp_exceptions)
+inline void Platform::EndProgram(int exitCode) { throw ProgramEnd{exitCode}; }
+#else
+inline void Platform::EndProgram(int) { std::abort(); }  // such a backend has its own
+#endif
 
 // The standard 16-colour palette of the display mode, as 0xRRGGBB.
 inline constexpr std::array<std::uint32_t, 16> kPalette = {

@@ -251,18 +251,11 @@ Module.quilmorControls = (function () {
                 'The folder must be served: run scripts/run-web.sh, or serve the folder with any web server, and open its address.');
   }
   Module.onAbort = loadFailed;
-  // The program file is fetched here, so that a failed fetch is told as well.
-  const programFile = new URL('quilmor.wasm', document.currentScript ? document.currentScript.src : location.href).href;
+  // The program file was fetched and compiled by the page's first script, at once, while this
+  // one loaded; a failed fetch is told here.
   Module.instantiateWasm = (imports, receive) => {
-    const viaBytes = (response) => response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
-    fetch(programFile, { credentials: 'same-origin' })
-      .then((response) => {
-        if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
-        if (!WebAssembly.instantiateStreaming) return viaBytes(response);
-        // A server that does not say application/wasm gets the slower way.
-        return WebAssembly.instantiateStreaming(response.clone(), imports).catch(() => viaBytes(response));
-      })
-      .then((result) => receive(result.instance, result.module))
+    window.quilmorProgram
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
       .catch((error) => loadFailed(String(error)));
     return {};
   };

@@ -40,6 +40,7 @@ EM_JS(void, JsAnswerChanged, (const char* answer), { Module.quilmorControls.answ
 EM_JS(void, JsAnswerEnded, (), { Module.quilmorControls.answerEnded(); });
 EM_ASYNC_JS(void, JsWaitForKey, (), { await Module.quilmorPage.nextKey(); });
 EM_ASYNC_JS(void, JsSleep, (int milliseconds), { await new Promise(resolve => setTimeout(resolve, milliseconds)); });
+EM_ASYNC_JS(void, JsWaitForever, (), { await new Promise(() => {}); });
 // The folder is IndexedDB's through a mount type of its own: a file's fsync (under Asyncify a
 // whole store of the folder, waited for) stores nothing, so that QUILSET's save is stored once,
 // when StoreWebFolder is asked after the rename.
@@ -269,6 +270,12 @@ class WebPlatform : public BackendPlatform {
     TypeText(text);
   }
   void AnswerAwaited(AnswerKind kind) override { answerField_.Expect(kind); }
+  // The page shows the end, and the program, suspended, never runs again: the browser build
+  // has no exceptions to unwind it with, and nothing of it is left to do.
+  [[noreturn]] void EndProgram(int) override {
+    JsShowProgramEnd();
+    for (;;) JsWaitForever();
+  }
 
  protected:
   void OnPageStarted() override { pageStarted_ = true; }
