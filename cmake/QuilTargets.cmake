@@ -6,6 +6,20 @@ function(quil_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# quil_module(NAME FILE SOURCES ... [LIBS ...]): a module, a shared object that a program
+# loads only when its part is first needed, written beside the programs as FILE.so and
+# installed in the modules' folder. It holds its own copy of the libraries it links, none of
+# whose names it shows.
+function(quil_module name file)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${file} SUFFIX .so
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quilmor)
+endfunction()
+
 # Tells a test target where the project's data and the build tree are: QUIL_DATA_DIR and
 # QUIL_BUILD_DIR, as string literals.
 function(quil_test_folders target)

@@ -153,7 +153,7 @@ report "POSIX headers outside src/platform/ and src/host/" \
 
 if [ $targets = yes ]; then
   # The targets each folder's build file defines, as "target folder kind".
-  defined=$(grep -rnE --include=CMakeLists.txt '^[[:space:]]*(quil_library|quil_test|quil_benchmark|quil_fuzzer|add_library|add_executable)\(' \
+  defined=$(grep -rnE --include=CMakeLists.txt '^[[:space:]]*(quil_library|quil_module|quil_test|quil_benchmark|quil_fuzzer|add_library|add_executable)\(' \
       src programs tests bench fuzz |
     sed -E 's#^([^:]*)/CMakeLists\.txt:[0-9]+:[[:space:]]*([a-z_]+)\(([A-Za-z0-9_]+).*#\2 \3 \1#' |
     while read -r how target folder; do

@@ -291,7 +291,7 @@ case_settings_folder() {
 case_no_quilmor_beside() {
   start_listening
   mkdir bin
-  cp "$quilset" bin/quilset
+  cp "$quilset" "$(dirname "$quilset")"/quilmor-*.so bin/  # QUILSET with its modules, no QUILMOR
   start_program bin/quilset
   find_window QUILSET
   answer_quilset
@@ -326,7 +326,7 @@ case_end_during_speech() {
 
 case_end_during_settings_write() {
   mkdir bin
-  cp "$quilset" bin/quilset  # no QUILMOR beside: QUILSET stays on its closing page
+  cp "$quilset" "$(dirname "$quilset")"/quilmor-*.so bin/  # no QUILMOR beside: QUILSET stays on its closing page
   local signal delay old=$' 1             1 \r\n 0             0 \r\n'
   for signal in TERM HUP; do
     for delay in 0 0.005 0.01 0.02 0.05; do

@@ -4,32 +4,54 @@
 # backend's pages for the same keys, and ended with exit code 0 where standard input ends;
 # QUILSET's answers and the hand-over; standard input closed at once; streams of random bytes
 # and escape sequences; standard output a pipe closed under the program, which then ends at
-# once, QUILMOR.DAT always whole.
-# Usage: terminal_pipe_e2e.sh QUILSET QUILMOR EXPECTED_TEXT
+# once, QUILMOR.DAT always whole. The parts are tests of their own, so that none holds the
+# test command long; the sessions of a part run at once, each in files of its own.
+# Usage: terminal_pipe_e2e.sh QUILSET QUILMOR EXPECTED_TEXT sessions|quilset|input|output
 set -euo pipefail
 quilset=$(realpath "$1")
 quilmor=$(realpath "$2")
 expected_text=$(realpath "$3")
+part=$4
 # shellcheck source=tests/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 unset DISPLAY
 
 # Runs QUILMOR (or the program given) with KEYS on standard input, its pages in the file
-# written; sets `status`.
-run_scripted() {  # KEYS [PROGRAM]
-  status=0
-  printf '%s' "$1" | timeout 20 "${2:-$quilmor}" --text >written 2>>err || status=$?
+# written.NAME and its exit code in status.NAME.
+run_scripted() {  # NAME KEYS [PROGRAM]
+  local code=0
+  printf '%s' "$2" | timeout 20 "${3:-$quilmor}" --text >"written.$1" 2>>err || code=$?
+  echo "$code" >"status.$1"
 }
-# The pages written are exactly the expected ones, and the program ended with exit code 0.
-written_as_expected() {  # WHAT
-  [ "$status" -eq 0 ] || fail "$1: exit code $status"
-  cmp -s expected.text written || {
-    diff expected.text written | head -n 20 || true
-    fail "$1: the pages written are not the expected ones"
+# The pages written.NAME are exactly those of expected.NAME, and the program ended with exit
+# code 0.
+written_as_expected() {  # NAME WHAT
+  local code
+  code=$(cat "status.$1")
+  [ "$code" -eq 0 ] || fail "$2: exit code $code"
+  cmp -s "expected.$1" "written.$1" || {
+    diff "expected.$1" "written.$1" | head -n 20 || true
+    fail "$2: the pages written are not the expected ones"
   }
+}
+# QUILMOR with the folder's settings and VOICE, once for each KEYS, all at once; the pages of
+# each against the test backend's for the same keys.
+sessions_at_once() {  # VOICE WHAT KEYS...
+  local voice=$1 what=$2 i runs=()
+  shift 2
+  for ((i = 1; i <= $#; ++i)); do
+    "$expected_text" quilmor 2 2 "$voice" 0 "${!i}" >"expected.$what$i"
+    run_scripted "$what$i" "${!i}" &
+    runs+=($!)
+  done
+  wait "${runs[@]}"
+  for ((i = 1; i <= $#; ++i)); do
+    written_as_expected "$what$i" "$what, voice $voice, keys $(printf '%s' "${!i}" | cat -A)"
+  done
 }
 
 # --- whole sessions ----------------------------------------------------------------------------
+part_sessions() {
 sessions=(
   $'!anxiety\r.3\rMMPI score\r.7\r.5\r\r3 '
   $'@10\r8\r\r2 '
@@ -42,61 +64,66 @@ sessions=(
   $'1\e'                              # Escape last: taken before the end of the input
 )
 # Screen only, every session; with voice (a FIFO VX, the utterances go to it), the analyses'.
-for voice in 0 1; do
-  write_settings 2 2 "$voice" 0
-  count=${#sessions[@]}
-  [ "$voice" -eq 0 ] || { start_listening; count=3; }
-  for keys in "${sessions[@]:0:count}"; do
-    "$expected_text" quilmor 2 2 "$voice" 0 "$keys" >expected.text
-    run_scripted "$keys"
-    written_as_expected "voice $voice, keys $(printf '%s' "$keys" | cat -A)"
-  done
-done
+write_settings 2 2 0 0
+sessions_at_once 0 screen "${sessions[@]}"
+write_settings 2 2 1 0
+start_listening
+sessions_at_once 1 voice "${sessions[@]:0:3}"
 "$expected_text" quilmor 2 2 1 0 "${sessions[0]}" | grep -qxF "anxiety is .38" ||
   fail "the Bayesian session's result line is not among the expected pages"
+}
 
 # QUILSET's answers, then QUILMOR with --text through the same pipes.
+part_quilset() {
 rm -f QUILMOR.DAT
 keys=$'\r232#10 20\r30 40\r\r2 '
-"$expected_text" quilset "$keys" >expected.text
-run_scripted "$keys" "$quilset"
-written_as_expected "QUILSET, then QUILMOR"
+"$expected_text" quilset "$keys" >expected.quilset
+run_scripted quilset "$keys" "$quilset"
+written_as_expected quilset "QUILSET, then QUILMOR"
 cmp -s QUILMOR.DAT <(printf ' 3             6 \r\n 0             0 \r\n') || fail "QUILMOR.DAT holds $(cat -A QUILMOR.DAT)"
-grep -qxF "CLINICAL INFERENCE" written || fail "QUILMOR's menu was not written after the hand-over"
+grep -qxF "CLINICAL INFERENCE" written.quilset || fail "QUILMOR's menu was not written after the hand-over"
+}
 
 # --- standard input closed, or empty ----------------------------------------------------------------
+part_input() {
 write_settings 2 2 0 0
-"$expected_text" quilmor 2 2 0 0 "" >expected.text
 for how in closed empty; do
-  status=0
+  "$expected_text" quilmor 2 2 0 0 "" >"expected.$how"
+  code=0
   if [ $how = closed ]; then
-    timeout 10 "$quilmor" --text <&- >written 2>>err || status=$?
+    timeout 10 "$quilmor" --text <&- >"written.$how" 2>>err || code=$?
   else
-    timeout 10 "$quilmor" --text </dev/null >written 2>>err || status=$?
+    timeout 10 "$quilmor" --text </dev/null >"written.$how" 2>>err || code=$?
   fi
-  written_as_expected "standard input $how"
+  echo "$code" >"status.$how"
+  written_as_expected "$how" "standard input $how"
 done
 
 # --- random bytes and escape sequences ---------------------------------------------------------------
 # NUL bytes aside (a command line cannot hold them), each stream is also the test backend's.
 pieces=($'\e[A' $'\e[1;5D' $'\e[15~' $'\eOP' $'\e[' $'\e[[A' $'\e' $'\e[1;2;3;4;5;6;7;8;9;0;1;2;3;4;5;6;7;8;9q' $'\r' $'\x7f' '!' '@' '#')
+streams=()
 for run in 1 2 3 4; do
   keys=
   for ((i = 0; i < 60; ++i)); do
     keys+=$(head -c 30 /dev/urandom | tr -d '\000')${pieces[RANDOM % ${#pieces[@]}]}
   done
   [ $run -le 2 ] || keys=$(printf '%s' "$keys" | tr -d '\003 ')  # no Ctrl+C, no space: to the end
-  printf '%s' "$keys" >random.keys
-  "$expected_text" quilmor 2 2 0 0 "$keys" >expected.text
-  run_scripted "$keys"
-  written_as_expected "random keys, run $run (random.keys)"
-  iconv -f UTF-8 -t UTF-8 written >/dev/null 2>&1 || fail "random keys, run $run: the text written is not UTF-8"
-  if LC_ALL=C grep -q '[^[:print:]]' <(LC_ALL=C tr -d '\n\200-\377' <written); then
+  printf '%s' "$keys" >"random$run.keys"
+  streams+=("$keys")
+done
+sessions_at_once 0 random "${streams[@]}"
+for run in 1 2 3 4; do
+  iconv -f UTF-8 -t UTF-8 "written.random$run" >/dev/null 2>&1 || fail "random keys, run $run: the text written is not UTF-8"
+  if LC_ALL=C grep -q '[^[:print:]]' <(LC_ALL=C tr -d '\n\200-\377' <"written.random$run"); then
     fail "random keys, run $run: a control byte was written"
   fi
 done
+}
 
 # --- standard output closed under the program ----------------------------------------------------
+part_output() {
+write_settings 2 2 0 0
 # Waiting for a key on a pipe held open (nothing typed), QUILMOR ends at once when the reader
 # of its pages goes, with the shell's code for a closed pipe.
 mkfifo keys.fifo
@@ -119,5 +146,7 @@ for bytes in 1 40 90 150 200 260 400 100000; do
     fail "QUILSET, output closed after $bytes bytes: QUILMOR.DAT holds $(cat -A QUILMOR.DAT)"
   [ ! -e 'QUILMOR.$$$' ] || fail "QUILSET, output closed after $bytes bytes: a temporary file was left"
 done
+}
 
-finish "terminal edition through pipes"
+"part_$part"
+finish "terminal edition through pipes: $part"

@@ -8,7 +8,7 @@
 #include "frame/menu.h"
 #include "frame/startup.h"
 #include "host/command_line.h"
-#include "platform/desktop/desktop_platform.h"
+#include "platform/desktop/desktop_loader.h"
 #include "platform/terminal/terminal_platform.h"
 #include "host/termination.h"
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return *exitCode;
   try {
     std::unique_ptr<Platform> platform =
-        TextRequested(argc, argv) ? MakeTerminalPlatform() : MakeDesktopPlatform("QUILMOR");
+        TextRequested(argc, argv) ? MakeTerminalPlatform() : LoadDesktopPlatform("QUILMOR");
     auto q = std::make_unique<Quilmor>(*platform);
     StartUp(*q);
     RunSteps(*q, {MainMenu});

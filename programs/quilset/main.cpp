@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/command_line.h"
-#include "platform/desktop/desktop_platform.h"
+#include "platform/desktop/desktop_loader.h"
 #include "platform/terminal/terminal_platform.h"
 #include "host/handover.h"
 #include "host/termination.h"
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     BiosDataArea bios;
     const bool text = TextRequested(argc, argv);
     {
-      std::unique_ptr<Platform> platform = text ? MakeTerminalPlatform() : MakeDesktopPlatform("QUILSET");
+      std::unique_ptr<Platform> platform = text ? MakeTerminalPlatform() : LoadDesktopPlatform("QUILSET");
       Quilset q(*platform);
       if (!RunSetup(q)) {
         std::fprintf(stderr, "quilset: QUILMOR.DAT cannot be written here; the old settings are kept\n");

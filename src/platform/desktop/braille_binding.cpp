@@ -86,6 +86,7 @@ struct BrailleBinding::Shared {
   BrailleView view;
   std::uint64_t version = 0;  // counts the changes of `view`
   bool pageSinceTry = true;   // a page came since the connection was last tried
+  bool pageSkipped = false;   // a page was not taken while no try was due
   std::optional<Clock::time_point> lastTry;  // of the connection
   bool trying = false;  // the thread is opening the connection (it may be held there)
   bool connected = false;
@@ -231,19 +232,33 @@ class Connection {
   std::optional<std::uint64_t> shownVersion_;  // the view's version last written
 };
 
+// A page the program had and the display did not take is asked for again: the program is
+// woken, and gives it at its wait. Under the lock.
+void AskForSkippedPage(Shared& shared) {
+  if (!shared.pageSkipped) return;
+  shared.pageSkipped = false;
+  if (shared.keysWaiting) shared.keysWaiting();
+}
+
 // Without a connection: waits for the end, or for a page once a second has passed since the
-// last try. True when the connection is to be tried.
+// last try; a page that was not taken meanwhile is asked for again then. True when the
+// connection is to be tried.
 bool AwaitTry(Shared& shared) {
   std::unique_lock lock(shared.mutex);
   for (;;) {
     if (shared.quit) return false;
     if (shared.pageSinceTry && shared.TryDue()) {
       shared.pageSinceTry = false;
+      shared.pageSkipped = false;
       shared.lastTry = Clock::now();
       shared.trying = true;
       return true;
     }
-    if (shared.pageSinceTry) {
+    if (shared.pageSkipped && shared.TryDue()) {
+      AskForSkippedPage(shared);
+      continue;
+    }
+    if (shared.pageSinceTry || shared.pageSkipped) {
       shared.changed.wait_until(lock, *shared.lastTry + kRetryAfter);
     } else {
       shared.changed.wait(lock);
@@ -284,6 +299,7 @@ void Run(std::shared_ptr<Shared> shared) {
       if (!connection.Open() || !connection.Refresh()) connection.Close();
       std::lock_guard lock(shared->mutex);
       shared->trying = false;
+      if (connection.open()) AskForSkippedPage(*shared);
       continue;
     }
     if (Quitting(*shared)) break;
@@ -338,7 +354,10 @@ bool BrailleBinding::Connected() const {
 
 bool BrailleBinding::WantsPage() const {
   std::lock_guard lock(shared_->mutex);
-  return shared_->connected || shared_->TryDue();
+  if (shared_->connected || shared_->TryDue()) return true;
+  shared_->pageSkipped = true;
+  shared_->changed.notify_all();
+  return false;
 }
 
 void BrailleBinding::Stop() {

@@ -21,7 +21,8 @@ class BrailleBinding {
   // Connects at once. `ttyPath` is where the display is taken in the tty tree, after the
   // library's own WINDOWPATH (for a window: its X window id; none for the root). `keysWaiting`
   // is called on the binding's thread, briefly holding the binding's lock, when keys for the
-  // program have come from the display; it must not call back into the binding.
+  // program have come from the display, or when the display can take a page it was not given;
+  // it must not call back into the binding.
   BrailleBinding(std::vector<int> ttyPath, std::function<void()> keysWaiting);
   // Stop().
   ~BrailleBinding();
@@ -39,7 +40,8 @@ class BrailleBinding {
   // True while a connection is open and the display taken.
   bool Connected() const;
   // True while a page would be shown now: connected, or a try of the connection is due (a
-  // second has passed since the last). Otherwise a page need not be read for the display.
+  // second has passed since the last). Otherwise a page need not be read for the display:
+  // once the try is due, the program is woken through `keysWaiting` to give it then.
   bool WantsPage() const;
   // Closes the connection and ends the thread; returns within about half a second even when
   // the server has stopped answering (the thread is then left to end on its own).

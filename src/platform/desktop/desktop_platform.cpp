@@ -13,6 +13,7 @@
 #include "platform/desktop/braille_binding.h"
 #include "platform/desktop/sdl_keys.h"
 #include "platform/voice/speech_binding.h"
+#include "platform/voice/speech_driver.h"
 #include "platform/desktop/window_surface.h"
 #include "platform/desktop/x_window_watch.h"
 #include "platform/prefs/display_preferences.h"
@@ -21,8 +22,9 @@
 
 namespace {
 
-// A wait with nothing happening returns after this long; the caller simply waits again.
-constexpr int kWaitTimeoutMs = 1000;
+// A wait for input has no end of its own: an event of the window (a key, a close, the braille
+// display's keys, the X server's end) ends it, so that nothing wakes while the program waits.
+constexpr int kUntilInput = -1;
 // Reading keys and presenting look at the window's events at least this often, so that a
 // close is seen while the program works through keys typed ahead or speaks.
 constexpr Uint64 kEventCheckMs = 10;
@@ -89,7 +91,7 @@ BackendSpeech DesktopSpeech() {
   const SpeechPreferences preferences = LoadSpeechPreferences(speech.preferencesPath);
   speech.rate = preferences.rate;
   speech.echo = preferences.echo;
-  speech.synthesizer = MakeSpeechBinding(preferences);
+  speech.synthesizer = MakeSpeechBinding(preferences, MakeBuiltinSynthesizer);
   return speech;
 }
 
@@ -110,7 +112,8 @@ class DesktopPlatform : public BackendPlatform {
   void TranslatePending();
   // Translates what has come since the last look, when that was a while ago; never waits.
   void CheckEvents();
-  // Waits up to `timeoutMs` for an event and translates it and all that came with it.
+  // Waits up to `timeoutMs` (kUntilInput: without end) for an event and translates it and all
+  // that came with it.
   void WaitEvent(int timeoutMs);
   void EndIfClosed() const;
   void ToggleFullScreen();
@@ -229,7 +232,7 @@ void DesktopPlatform::CheckEvents() {
 
 void DesktopPlatform::WaitEvent(int timeoutMs) {
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 0))) {
+  if (timeoutMs == kUntilInput ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, std::max(timeoutMs, 0))) {
     Translate(event);
   }
   TranslatePending();
@@ -252,7 +255,7 @@ void DesktopPlatform::WaitForInput() {
   EndIfClosed();
   Present();
   ShowViews();
-  if (!KeysWaiting()) WaitEvent(kWaitTimeoutMs);
+  if (!KeysWaiting()) WaitEvent(kUntilInput);
   EndIfClosed();
 }
 
@@ -263,7 +266,7 @@ void DesktopPlatform::Delay(int milliseconds) {
     Present();
     const Uint64 now = SDL_GetTicks64();
     if (now >= deadline) return;
-    WaitEvent(static_cast<int>(std::min<Uint64>(deadline - now, kWaitTimeoutMs)));
+    WaitEvent(static_cast<int>(deadline - now));
   }
 }
 

@@ -17,14 +17,18 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/page_record.h"
 #include "platform/terminal/terminal_mode.h"
+#include "platform/voice/builtin_voice.h"
 #include "platform/voice/speech_binding.h"
 
 namespace {
 
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
-// A wait with nothing happening returns after this long; the caller simply waits again.
+// A wait for room in a full output looks again after this long.
 constexpr int kWaitTimeoutMs = 1000;
+// A wait for a key has no end of its own: a key, the end of the input, a closed output or a
+// signal ends it, so that nothing wakes while the program waits.
+constexpr int kUntilInput = -1;
 // After an Escape, the rest of an escape sequence comes at once; a lone Escape is known by
 // nothing following within this long.
 constexpr int kSequenceGapMs = 50;
@@ -32,13 +36,14 @@ constexpr int kSequenceGapMs = 50;
 constexpr int kClosedOutputExitCode = 128 + SIGPIPE;
 
 // VX's second rule as on the desktop: the listener's Speech Dispatcher server or the built-in
-// driver, each started only when an utterance first comes to it.
+// driver, each started only when an utterance first comes to it; the driver comes from its
+// module then, so that the terminal maps no sound, SDL or X library before.
 BackendSpeech TerminalSpeech() {
   BackendSpeech speech;
   speech.preferencesPath = SpeechPreferencesPath();
   const SpeechPreferences preferences = LoadSpeechPreferences(speech.preferencesPath);
   speech.rate = preferences.rate;
-  speech.synthesizer = MakeSpeechBinding(preferences);
+  speech.synthesizer = MakeSpeechBinding(preferences, LoadBuiltinSynthesizer);
   return speech;
 }
 
@@ -65,8 +70,8 @@ class TerminalPlatform : public BackendPlatform {
  private:
   // Writes what the record has gathered; a closed pipe or a lost terminal ends the program.
   void WriteRecord();
-  // Waits up to `timeoutMs` for a byte of input; false when none came, or the input has
-  // ended (the keys read before the end are still the program's).
+  // Waits up to `timeoutMs` (kUntilInput: without end) for a byte of input; false when none
+  // came, or the input has ended (the keys read before the end are still the program's).
   bool ReadByte(int timeoutMs, char& byte);
   // Reads one key press (the bytes of a sequence that follow at once with it) and queues it.
   void ReadKey(int timeoutMs);
@@ -159,7 +164,7 @@ void TerminalPlatform::Queue(const TerminalKey& key) {
 void TerminalPlatform::WaitForInput() {
   ShowViews();
   WriteRecord();
-  if (!KeysWaiting()) ReadKey(kWaitTimeoutMs);
+  if (!KeysWaiting()) ReadKey(kUntilInput);
 }
 
 void TerminalPlatform::Delay(int milliseconds) {
@@ -167,7 +172,7 @@ void TerminalPlatform::Delay(int milliseconds) {
   WriteRecord();
   const long long deadline = NowMs() + std::max(milliseconds, 0);
   for (long long now = NowMs(); now < deadline; now = NowMs()) {
-    poll(nullptr, 0, static_cast<int>(std::min<long long>(deadline - now, kWaitTimeoutMs)));
+    poll(nullptr, 0, static_cast<int>(deadline - now));
   }
 }
 

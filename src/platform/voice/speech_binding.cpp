@@ -1,13 +1,13 @@
 #include "platform/voice/speech_binding.h"
 
 #include "platform/voice/dispatcher_engine.h"
-#include "platform/voice/speech_driver.h"
 
 namespace {
 
 class SpeechBinding final : public Synthesizer {
  public:
-  explicit SpeechBinding(const SpeechPreferences& preferences) : preferences_(preferences) {
+  SpeechBinding(const SpeechPreferences& preferences, BuiltinMaker makeBuiltin)
+      : preferences_(preferences), makeBuiltin_(makeBuiltin) {
     if (preferences.engine != SpeechEngine::Builtin) dispatcher_ = std::make_unique<DispatcherEngine>(preferences);
   }
 
@@ -40,17 +40,18 @@ class SpeechBinding final : public Synthesizer {
  private:
   // The built-in synthesizer, made and started when first needed, at the rate of the moment.
   bool StartBuiltin() {
-    if (!builtin_) builtin_ = MakeBuiltinSynthesizer(preferences_);
+    if (!builtin_) builtin_ = makeBuiltin_(preferences_);
     return builtin_->Start();
   }
 
   SpeechPreferences preferences_;
+  BuiltinMaker makeBuiltin_;
   std::unique_ptr<DispatcherEngine> dispatcher_;
   std::unique_ptr<Synthesizer> builtin_;
 };
 
 }  // namespace
 
-std::unique_ptr<Synthesizer> MakeSpeechBinding(const SpeechPreferences& preferences) {
-  return std::make_unique<SpeechBinding>(preferences);
+std::unique_ptr<Synthesizer> MakeSpeechBinding(const SpeechPreferences& preferences, BuiltinMaker makeBuiltin) {
+  return std::make_unique<SpeechBinding>(preferences, makeBuiltin);
 }

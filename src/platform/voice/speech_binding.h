@@ -12,4 +12,7 @@
 // only; without it, each utterance goes to the server when one is reachable and to the
 // built-in synthesizer otherwise, which is started only when first needed. Where neither can
 // be had, VX is an ordinary file until a server runs. Silence and the rate act on both.
-std::unique_ptr<Synthesizer> MakeSpeechBinding(const SpeechPreferences& preferences);
+// `makeBuiltin` makes the built-in synthesizer when it is first needed: MakeBuiltinSynthesizer
+// where the program links it, LoadBuiltinSynthesizer where it comes from its module.
+using BuiltinMaker = std::unique_ptr<Synthesizer> (*)(const SpeechPreferences& preferences);
+std::unique_ptr<Synthesizer> MakeSpeechBinding(const SpeechPreferences& preferences, BuiltinMaker makeBuiltin);

@@ -17,6 +17,7 @@
 #include "platform/core/posix_files.h"
 #include "pc/speech_channel.h"
 #include "platform/core/synthesizer_device.h"
+#include "platform/voice/speech_driver.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class SpeechBindingTest : public SpeechServerTest {
   void Bind(SpeechEngine engine = SpeechEngine::Automatic) {
     SpeechPreferences preferences;
     preferences.engine = engine;
-    binding_ = MakeSpeechBinding(preferences);
+    binding_ = MakeSpeechBinding(preferences, MakeBuiltinSynthesizer);
     device_ = std::make_unique<SynthesizerDevice>(*binding_);
     files_ = std::make_unique<PosixFiles>(folder_.string(), device_.get());
   }

@@ -1,0 +1,7 @@
+// The module of the desktop's window (SDL2, X, BrlAPI and the built-in voice with it).
+#include "platform/desktop/desktop_loader.h"
+#include "platform/desktop/desktop_platform.h"
+
+extern "C" __attribute__((visibility("default"))) Platform* quil_make_desktop_platform(const char* title) {
+  return MakeDesktopPlatform(title).release();
+}
