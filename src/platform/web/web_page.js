@@ -2,7 +2,9 @@
 // browser's speech synthesis, the page's text for screen readers and window.quilmor.
 Module.quilmorPage = (function () {
   'use strict';
-  const kCanvasBytes = 640 * 350 * 4;
+  const kRows = 350;
+  const kRowBytes = 640 * 4;
+  const kCanvasBytes = kRows * kRowBytes;
   const kDefaultWordsPerMinute = 175; // the rate a synthesizer speaks at its rate 1
   const kLowestRate = 0.1; // SpeechSynthesisUtterance.rate's range
   const kHighestRate = 10;
@@ -266,15 +268,25 @@ Module.quilmorPage = (function () {
 
 
   return {
-    present(pointer) {
-      shown.set(HEAPU8.subarray(pointer, pointer + kCanvasBytes));
-      this.presentAgain();
+    // The canvas as the program drew it (RGBA at `pointer`), of which the rows from `top` to
+    // `bottom` (not included) changed.
+    present(pointer, top, bottom) {
+      shown.set(HEAPU8.subarray(pointer + top * kRowBytes, pointer + bottom * kRowBytes), top * kRowBytes);
+      this.presentAgain(top, bottom);
     },
-    // The last canvas presented again, in the colours the browser now asks for.
-    presentAgain() {
-      image.data.set(shown);
-      Module.quilmorControls.presentedColours(image.data);
-      context.putImageData(image, 0, 0);
+    // The last canvas presented again (the rows from `top` to `bottom`), in the colours the
+    // browser now asks for.
+    presentAgain(top = 0, bottom = kRows) {
+      const rows = image.data.subarray(top * kRowBytes, bottom * kRowBytes);
+      rows.set(shown.subarray(top * kRowBytes, bottom * kRowBytes));
+      Module.quilmorControls.presentedColours(rows);
+      context.putImageData(image, 0, 0, 0, top, 640, bottom - top);
+    },
+    // A new program's canvas: black.
+    clear() {
+      new Uint32Array(shown.buffer).fill(0xff000000);
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, 640, kRows);
     },
     setTitle(title) {
       document.title = title;

@@ -17,7 +17,10 @@
 #include "platform/core/synthesizer.h"
 
 // The page's side of each service is in web_page.js, reached through Module.quilmorPage.
-EM_JS(void, JsPresent, (const std::uint8_t* rgba), { Module.quilmorPage.present(rgba); });
+EM_JS(void, JsPresent, (const std::uint8_t* rgba, int top, int bottom), {
+  Module.quilmorPage.present(rgba, top, bottom);
+});
+EM_JS(void, JsClearCanvas, (), { Module.quilmorPage.clear(); });
 EM_JS(void, JsSetTitle, (const char* title), { Module.quilmorPage.setTitle(UTF8ToString(title)); });
 EM_JS(void, JsShowText, (const char* all, const char* lines, int newPage, int spoken, int quiet), {
   Module.quilmorPage.showText(UTF8ToString(all), UTF8ToString(lines), newPage != 0, spoken != 0, quiet != 0);
@@ -244,6 +247,9 @@ class WebPlatform : public BackendPlatform {
     AddView(answerField_);
     listener().WatchUtterances(RecordUtterance);
     JsSetTitle(title);
+    // The page's canvas and this platform's record of it start black alike.
+    std::fill(rgba_.begin(), rgba_.end(), kOpaqueBlack);
+    JsClearCanvas();
     keyboardOwner = this;
   }
   ~WebPlatform() override {
@@ -284,27 +290,31 @@ class WebPlatform : public BackendPlatform {
  private:
   void ShowPage();
 
+  static constexpr std::uint32_t kOpaqueBlack = 0xFF000000;  // RGBA bytes 0, 0, 0, 255
+
   AnswerField answerField_;
-  bool shownOnce_ = false;
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the canvas last presented
-  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight * 4> rgba_{};
+  std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> rgba_{};  // the same as the page's RGBA
   bool readOnce_ = false;
   bool pageStarted_ = false;  // a page began since the canvas was last read as text
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> read_{};  // the canvas last read as text
 };
 
+// Only the rows that changed since the last present are coloured and handed to the page.
 void WebPlatform::Present() {
-  if (shownOnce_ && shown_ == canvas.dots) return;
-  for (std::size_t i = 0; i < canvas.dots.size(); ++i) {
-    const std::uint32_t rgb = kPalette[canvas.dots[i] & 15];
-    rgba_[4 * i] = static_cast<std::uint8_t>(rgb >> 16);
-    rgba_[4 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
-    rgba_[4 * i + 2] = static_cast<std::uint8_t>(rgb);
-    rgba_[4 * i + 3] = 255;
+  int top = kCanvasHeight, bottom = 0;
+  for (int y = 0; y < kCanvasHeight; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kCanvasWidth;
+    if (std::equal(&canvas.dots[row], &canvas.dots[row] + kCanvasWidth, &shown_[row])) continue;
+    std::copy_n(&canvas.dots[row], kCanvasWidth, &shown_[row]);
+    for (std::size_t i = row; i < row + kCanvasWidth; ++i) {
+      const std::uint32_t rgb = kPalette[shown_[i] & 15];  // as RGBA bytes in memory
+      rgba_[i] = kOpaqueBlack | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    }
+    top = std::min(top, y);
+    bottom = y + 1;
   }
-  JsPresent(rgba_.data());
-  shown_ = canvas.dots;
-  shownOnce_ = true;
+  if (top < bottom) JsPresent(reinterpret_cast<const std::uint8_t*>(rgba_.data()), top, bottom);
 }
 
 // Presents the canvas and gives the page its lines, read off the canvas when it changed: the
