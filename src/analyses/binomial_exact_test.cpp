@@ -96,7 +96,7 @@ TEST(BinomialFoundPages, TheExampleOfEightInTen) {
   const std::string text = Joined(BinomialFoundPages({10, 8, ChanceProbability(10, 8)}));
   EXPECT_EQ(text,
             "8 or more successes in 10 trials by chance: .05 one-sided p .055 "
-            "Outcomes no more likely than 8 successes, on both sides: two-sided p .109 "
+            "On both sides, the outcomes no more likely than 8 successes give two-sided p .109 "
             "The success rate's 95 percent interval, by Clopper-Pearson: .444 to .975 "
             "56 of the 1,024 equally likely outcomes have 8 or more successes. "
             "112 of them are no more likely than 8 successes.");
@@ -116,7 +116,7 @@ TEST(BinomialFoundPages, NumbersTheExactTestCannotTakeGiveOnePageSayingSo) {
 TEST(BinomialFoundPages, OneTrialAndOneSuccessAreSaidInTheSingular) {
   const std::string text = Joined(BinomialFoundPages({1, 1, ChanceProbability(1, 1)}));
   EXPECT_NE(text.find("1 or more successes in 1 trial by chance: .50"), std::string::npos) << text;
-  EXPECT_NE(text.find("no more likely than 1 success,"), std::string::npos) << text;
+  EXPECT_NE(text.find("no more likely than 1 success give"), std::string::npos) << text;
   EXPECT_NE(text.find("1 of the 2 equally likely outcomes have 1 or more successes."), std::string::npos) << text;
 }
 

@@ -34,7 +34,7 @@ std::vector<FigurePage> BinomialFoundPages(const BinomialState& binomial) {
           PValueText(UpperTail(trials, successes)),
   });
   const std::vector<std::string> sections[] = {
-      {"Outcomes no more likely than " + Successes(successes) + ", on both sides:\ntwo-sided p " +
+      {"On both sides, the outcomes no more likely than " + Successes(successes) + " give\ntwo-sided p " +
        PValueText(TwoSidedP(trials, successes))},
       {"The success rate's 95 percent interval, by Clopper-Pearson:\n" + LimitText(interval.lower) + " to " +
        LimitText(interval.upper)},
