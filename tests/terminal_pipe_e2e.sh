@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The terminal edition scripted through pipes, with no X server: each analysis's session, with
 # Return as CR, LF or CR LF and typed text outside ASCII, through the pages of how a result
-# was found and back, written exactly as the test backend's pages for the same keys, and ended with exit code 0 where standard input ends;
-# QUILSET's answers and the hand-over; standard input closed at once; streams of random bytes
-# and escape sequences; standard output a pipe closed under the program, which then ends at
-# once, QUILMOR.DAT always whole.
+# was found and back, written exactly as the test backend's pages for the same keys, and
+# ended with exit code 0 where standard input ends; QUILSET's answers and the hand-over;
+# standard input closed at once; streams of random bytes and escape sequences; standard
+# output a pipe closed under the program, which then ends at once, QUILMOR.DAT always whole.
 # Usage: terminal_pipe_e2e.sh QUILSET QUILMOR EXPECTED_TEXT
 set -euo pipefail
 quilset=$(realpath "$1")
