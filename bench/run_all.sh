@@ -46,6 +46,12 @@ bash "$here/hostile_bench.sh" "$build" 2>&1 | grep -v '^CRITICAL' | tee "$out/ho
 echo "== terminal_bench.sh"
 bash "$here/terminal_bench.sh" "$build/quilmor" 2>&1 | tee "$out/terminal.txt"
 
+echo "== found_bench.sh"
+bash "$here/found_bench.sh" "$build/quilmor" 2>&1 | tee "$out/found.txt"
+
+echo "== exact_test_bench.sh"
+bash "$here/exact_test_bench.sh" "$build" 2>&1 | grep -E '^(quilmor|scipy|BM_)' | tee "$out/exact.txt"
+
 # The real time of one benchmark, in its own unit, from the JSON of its program (one field
 # a line): BENCH_PROGRAM NAME
 time_of() {
