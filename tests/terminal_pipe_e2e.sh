@@ -117,7 +117,7 @@ for bytes in 1 40 90 150 200 260 400 100000; do
   [ "$status" -eq 0 ] || [ "$status" -eq 141 ] || fail "QUILSET, output closed after $bytes bytes: exit code $status"
   cmp -s QUILMOR.DAT <(printf '%s' "$old") || cmp -s QUILMOR.DAT <(printf '%s' "$new") ||
     fail "QUILSET, output closed after $bytes bytes: QUILMOR.DAT holds $(cat -A QUILMOR.DAT)"
-  [ ! -e 'QUILMOR.$$$' ] || fail "QUILSET, output closed after $bytes bytes: a temporary file was left"
+  ! compgen -G 'QUILMOR.$$$*' >/dev/null || fail "QUILSET, output closed after $bytes bytes: a temporary file was left"
 done
 
 finish "terminal edition through pipes"

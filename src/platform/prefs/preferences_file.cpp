@@ -1,11 +1,16 @@
 #include "platform/prefs/preferences_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/prefs/unique_file.h"
 
 namespace {
 
@@ -28,36 +33,82 @@ bool MakeFolders(const std::string& folder) {
   return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(put));
+std::string Base(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Writes the text to a temporary file of its own, syncs it and renames it over the path, then
+// syncs the folder, so that the rename lasts. `mode` is that of the file replaced, or none for
+// a new file. errno tells why it failed; a temporary file that was made is removed.
+bool ReplaceFile(const std::string& path, std::string_view text, std::optional<mode_t> mode) {
+  const int folder = open(Parent(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  std::string temporary;
+  const int fd = CreateUniqueFile(folder, Base(PreferencesTemporaryStem(path)), temporary);
+  bool replaced = false;
+  int error = errno;
+  if (fd >= 0) {
+    bool written = (!mode || fchmod(fd, *mode) == 0) && WriteWhole(fd, text) && fsync(fd) == 0;
+    error = errno;
+    if (close(fd) != 0 && written) {
+      written = false;
+      error = errno;
+    }
+    replaced = written && renameat(folder, temporary.c_str(), folder, Base(path).c_str()) == 0;
+    if (written && !replaced) error = errno;
+    if (replaced) fsync(folder);
+    else unlinkat(folder, temporary.c_str(), 0);
   }
-  return true;
+  close(folder);
+  errno = error;
+  return replaced;
 }
 
-// Writes the text to the temporary file, made fresh, and renames it over the path. `mode` is
-// that of the file replaced, or none for a new file. errno tells why it failed.
-bool ReplaceFile(const std::string& path, std::string_view text, std::optional<mode_t> mode) {
-  const std::string temporary = PreferencesTemporaryPath(path);
-  unlink(temporary.c_str());  // a leftover of a write cut short; a folder there stays, and fails below
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool written = (!mode || fchmod(fd, *mode) == 0) && WriteAll(fd, text) && fsync(fd) == 0;
-  int error = errno;
-  written = close(fd) == 0 && written;
-  if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  error = written ? errno : error;
-  unlink(temporary.c_str());
-  errno = error;
-  return false;
-}
+// The folder's lock, held while it lives when it could be had within kLockWait.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path) {
+    fd_ = open(PreferencesLockPath(path).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd_ < 0) return;
+    // Another program holds it for one read and one rename: a few milliseconds. It is asked
+    // again at growing intervals, so that a program holding it for ever cannot hold this one.
+    timespec pause{0, 200 * 1000};
+    for (long waited = 0;; waited += pause.tv_nsec / 1000) {
+      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      if (waited >= kLockWaitMicroseconds) {
+        errno = EWOULDBLOCK;
+        return;
+      }
+      nanosleep(&pause, nullptr);
+      pause.tv_nsec = std::min(pause.tv_nsec * 2, 20L * 1000 * 1000);
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);  // closing lets the lock go
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  bool held() const { return held_; }
+
+ private:
+  static constexpr long kLockWaitMicroseconds = 2 * 1000 * 1000;
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+// A file that is missing, or whose folder is, reads as empty.
+bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 }  // namespace
 
-std::string PreferencesTemporaryPath(const std::string& path) { return path + ".new"; }
+std::string PreferencesTemporaryStem(const std::string& path) {
+  return Parent(path) + "/." + Base(path) + ".new";
+}
+
+std::string PreferencesLockPath(const std::string& path) { return Parent(path) + "/.lock"; }
 
 std::optional<std::string> ReadPreferencesFile(const std::string& path, int& error) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -114,4 +165,26 @@ std::optional<std::string> WritePreferencesFile(const std::string& path, std::st
   }
   if (!ReplaceFile(path, text, mode)) return failed(std::string("cannot write it (") + std::strerror(errno) + ")");
   return std::nullopt;
+}
+
+std::optional<std::string> UpdatePreferencesFile(const std::string& path, std::string_view what,
+                                                 const std::function<std::string(std::string_view)>& change,
+                                                 PreferencesLocking locking) {
+  if (path.empty()) return WritePreferencesFile(path, "", what);
+  auto failed = [&](const std::string& why) {
+    return std::string(what) + " not kept in " + path + ": " + why + " (" + std::strerror(errno) + ")";
+  };
+  std::optional<FolderLock> lock;
+  if (locking == PreferencesLocking::Held) {
+    if (!MakeFolders(Parent(path))) return failed("cannot make its folder");
+    lock.emplace(path);
+    if (!lock->held()) return failed("cannot have the lock that keeps other copies' changes");
+  }
+  int error = 0;
+  std::optional<std::string> text = ReadPreferencesFile(path, error);
+  if (!text && !IsMissing(error)) {
+    errno = error;
+    return failed("cannot read the file to keep its other lines");
+  }
+  return WritePreferencesFile(path, change(text.value_or("")), what);
 }
