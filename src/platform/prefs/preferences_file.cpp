@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/prefs/unique_file.h"
 
@@ -62,28 +65,47 @@ bool ReplaceFile(const std::string& path, std::string_view text, std::optional<m
   return replaced;
 }
 
+// Takes the lock of the open file `fd` (flock), waiting at most `bound`. The wait is made in a
+// thread of its own on a second descriptor of the same open file, so that the lock is had as
+// soon as it is let go, in the order the system gives it, and a program that holds it for
+// ever holds only that thread: given up, the thread lets the lock go as soon as it has it.
+bool LockWithin(int fd, std::chrono::milliseconds bound) {
+  struct Wait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool answered = false;
+    bool locked = false;
+    bool givenUp = false;
+  };
+  const int waiting = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (waiting < 0) return false;
+  auto wait = std::make_shared<Wait>();
+  std::thread([wait, waiting] {
+    int result;
+    do result = flock(waiting, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    std::lock_guard lock(wait->mutex);
+    wait->answered = true;
+    wait->locked = result == 0 && !wait->givenUp;
+    close(waiting);  // the lock stays with the open file while `fd` is open; given up, it is let go
+    wait->done.notify_one();
+  }).detach();
+  std::unique_lock lock(wait->mutex);
+  if (!wait->done.wait_for(lock, bound, [&] { return wait->answered; })) {
+    wait->givenUp = true;
+    errno = EWOULDBLOCK;
+    return false;
+  }
+  return wait->locked;
+}
+
 // The folder's lock, held while it lives when it could be had within kLockWait.
 class FolderLock {
  public:
   explicit FolderLock(const std::string& path) {
     fd_ = open(PreferencesLockPath(path).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd_ < 0) return;
-    // Another program holds it for one read and one rename: a few milliseconds. It is asked
-    // again at growing intervals, so that a program holding it for ever cannot hold this one.
-    timespec pause{0, 200 * 1000};
-    for (long waited = 0;; waited += pause.tv_nsec / 1000) {
-      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        held_ = true;
-        return;
-      }
-      if (errno != EWOULDBLOCK && errno != EINTR) return;
-      if (waited >= kLockWaitMicroseconds) {
-        errno = EWOULDBLOCK;
-        return;
-      }
-      nanosleep(&pause, nullptr);
-      pause.tv_nsec = std::min(pause.tv_nsec * 2, 20L * 1000 * 1000);
-    }
+    // Another copy holds it for one read and one rename: a millisecond or so.
+    if (fd_ >= 0) held_ = flock(fd_, LOCK_EX | LOCK_NB) == 0 || (errno == EWOULDBLOCK && LockWithin(fd_, kLockWait));
   }
   ~FolderLock() {
     if (fd_ >= 0) close(fd_);  // closing lets the lock go
@@ -94,7 +116,7 @@ class FolderLock {
   bool held() const { return held_; }
 
  private:
-  static constexpr long kLockWaitMicroseconds = 2 * 1000 * 1000;
+  static constexpr std::chrono::milliseconds kLockWait{2000};
   int fd_ = -1;
   bool held_ = false;
 };
