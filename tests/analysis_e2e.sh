@@ -159,7 +159,7 @@ chi_square() {
   menu_after_result "${choices[@]}"
   # Key 3: its six pages, then the menu again.
   press 3
-  further_page "Expected counts:" "12.00 18.00" "28.00 42.00"
+  further_page "Expected counts:" "12.00 and 18.00" "28.00 and 42.00"
   further_page "Chi square, no correction" "0.79, p .373" "Yates' correction held" "at 0: 0.45, p .504"
   further_page "Fisher exact p .504" "two-sided: tables no" "more likely than this" "Mid-p .386" \
     "twice the smaller tail"
