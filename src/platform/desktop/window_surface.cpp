@@ -31,15 +31,27 @@ bool WindowSurface::TakeSurface() {
 
 void WindowSurface::Draw(const Canvas& canvas) {
   if (!TakeSurface()) return;
-  if (!everything_ && canvas.dots == shown_) return;
-  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+  // The rows whose dots changed, each taken into what was shown as it is found.
+  std::array<bool, kCanvasHeight> changed{};
+  bool any = false;
+  for (int row = 0; row < kCanvasHeight; ++row) {
+    const auto* now = &canvas.dots[row * kCanvasWidth];
+    auto* shown = &shown_[row * kCanvasWidth];
+    if (std::equal(now, now + kCanvasWidth, shown)) continue;
+    std::copy_n(now, kCanvasWidth, shown);
+    changed[row] = any = true;
+  }
+  if (!everything_ && !any) return;
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
+    everything_ = true;  // what was taken is drawn whole the next time
+    return;
+  }
   if (everything_) {
     DrawEverything(canvas);
   } else {
-    DrawChangedRows(canvas);
+    DrawChangedRows(canvas, changed);
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  shown_ = canvas.dots;
 }
 
 void WindowSurface::DrawEverything(const Canvas& canvas) {
@@ -50,12 +62,7 @@ void WindowSurface::DrawEverything(const Canvas& canvas) {
   everything_ = SDL_UpdateWindowSurface(window_) != 0;
 }
 
-void WindowSurface::DrawChangedRows(const Canvas& canvas) {
-  std::array<bool, kCanvasHeight> changed{};
-  for (int row = 0; row < kCanvasHeight; ++row) {
-    const auto* now = &canvas.dots[row * kCanvasWidth];
-    changed[row] = !std::equal(now, now + kCanvasWidth, &shown_[row * kCanvasWidth]);
-  }
+void WindowSurface::DrawChangedRows(const Canvas& canvas, const std::array<bool, kCanvasHeight>& changed) {
   std::vector<SDL_Rect> rects;
   for (int y = 0; y < area_.h;) {
     if (!changed[dotRow_[y]]) {

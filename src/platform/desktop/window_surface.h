@@ -29,7 +29,7 @@ class WindowSurface {
   // means new tables and a whole drawing.
   bool TakeSurface();
   void DrawEverything(const Canvas& canvas);
-  void DrawChangedRows(const Canvas& canvas);
+  void DrawChangedRows(const Canvas& canvas, const std::array<bool, kCanvasHeight>& changed);
   // Draws canvas row `dotRow` into window row `y`, then copies it down over the window rows
   // that show the same dot row; returns the row after the last one drawn.
   int DrawRow(const Canvas& canvas, int y);
