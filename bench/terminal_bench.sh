@@ -7,6 +7,8 @@
 #     presented (its foot line reaching VX: each line is presented before it is sent);
 #   - the key 1 on the menu to the next page's last line ("-anykey to continue-" of the first
 #     Bayes explanation page), the same ways.
+# The terminal's figures stand beside their floor, a C program that writes the same text
+# (bench/terminal_floor.c, built here), run in turn with it, run after run.
 # Medians of RUNS. It prints figures and gates nothing.
 # Usage: bash bench/terminal_bench.sh [QUILMOR] [RUNS]   (default build/quilmor, 5)
 set -euo pipefail
@@ -58,6 +60,16 @@ mkfifo VX keys
 reader=$!
 unset_display() { env -u DISPLAY "$@"; }
 
+# The floor, with the text the terminal writes for the menu and for the next page.
+cc -O2 -o terminal_floor "$here/terminal_floor.c" || die "cannot build the floor"
+printf '1\003' | unset_display "$program" --text >session.text 2>>err || true
+# Each text whole, its last line ended as the terminal ends it.
+menu_text=$(awk -v end="$menu_end" '{ print } $0 == end { exit }' session.text; echo .)
+page_text=$(awk -v end="$menu_end" -v last="$page_end" 'after { print } $0 == end { after = 1 } after && $0 == last { exit }' session.text; echo .)
+menu_text=${menu_text%.} page_text=${page_text%.}
+if [ ${#menu_text} -le 1 ] || [ ${#page_text} -le 1 ]; then die "the terminal wrote no menu and next page"; fi
+floor=("$work/terminal_floor" "$menu_text" "$page_text")
+
 # The desktop window.
 window_start=() window_key=()
 for ((run = 1; run <= runs; ++run)); do
@@ -76,44 +88,63 @@ for ((run = 1; run <= runs; ++run)); do
   pid=
 done
 
-# The terminal, standard output a pipe; keys through a FIFO held open here.
+# The terminal, standard output a pipe; keys through a FIFO held open here. Sets the
+# figures' arrays named by WHAT.
 exec 3<>keys
-pipe_start=() pipe_key=()
-for ((run = 1; run <= runs; ++run)); do
+in_pipe() {  # WHAT COMMAND...
+  local -n starts_of=${1}_start keys_of=${1}_key
+  shift
   : >out.stamps
   t0=$EPOCHREALTIME
-  { unset_display "$program" --text <keys 2>>err | bash stamp.sh >out.stamps; } &
+  { unset_display "$@" <keys 2>>err | bash stamp.sh >out.stamps; } &
   pid=$!
   wait_until 20 stamped out.stamps "$menu_end" || die "the terminal's menu was never written"
-  pipe_start+=("$(ms_between "$t0" "$(stamp_of out.stamps "$menu_end")")")
+  starts_of+=("$(ms_between "$t0" "$(stamp_of out.stamps "$menu_end")")")
   t1=$EPOCHREALTIME
   printf 1 >&3
   wait_until 10 stamped out.stamps "$page_end" || die "the terminal's next page was never written"
-  pipe_key+=("$(ms_between "$t1" "$(stamp_of out.stamps "$page_end")")")
-  printf '\003' >&3  # Ctrl+C ends it
+  keys_of+=("$(ms_between "$t1" "$(stamp_of out.stamps "$page_end")")")
+  printf '\003' >&3  # Ctrl+C ends it (and any key the floor)
   wait "$pid" || true
   pid=
+}
+# shellcheck disable=SC2034  # filled through in_pipe's names, read through beside_floor's
+pipe_start=() pipe_key=() pipe_floor_start=() pipe_floor_key=()
+for ((run = 1; run <= runs; ++run)); do
+  in_pipe pipe "$program" --text
+  in_pipe pipe_floor "${floor[@]}"
 done
 
 # The terminal in a tmux pane of 80 by 25: what the pane receives, through pipe-pane. The pane
 # waits for a line before it runs the program, so that pipe-pane is there from the start.
 socket=$work/tmux.sock
 tm() { timeout 10 tmux -S "$socket" -f /dev/null "$@"; }
-tmux_start=() tmux_key=()
-for ((run = 1; run <= runs; ++run)); do
+# The pane runs `run_in_pane`, the command's words kept in a file, once a line comes.
+in_tmux() {  # WHAT COMMAND...
+  # shellcheck disable=SC2178  # names of the arrays to fill
+  local -n starts_of=${1}_start keys_of=${1}_key
+  shift
+  printf '%s\0' "$@" >pane.command
   : >pane.stamps
   tm new-session -d -s bench -x 80 -y 25 -c "$work" \
-    "env -u DISPLAY sh -c 'read go && exec \"\$0\" --text 2>>err' $program" || die "cannot start tmux"
+    "env -u DISPLAY bash -c 'read go && mapfile -d \"\" -t c <pane.command && exec \"\${c[@]}\" 2>>err'" ||
+    die "cannot start tmux"
   tm pipe-pane -t bench -o "bash $work/stamp.sh >>$work/pane.stamps"
   t0=$EPOCHREALTIME
   tm send-keys -t bench Enter
   wait_until 20 stamped pane.stamps "$menu_end" || die "the pane's menu was never written"
-  tmux_start+=("$(ms_between "$t0" "$(stamp_of pane.stamps "$menu_end")")")
+  starts_of+=("$(ms_between "$t0" "$(stamp_of pane.stamps "$menu_end")")")
   t1=$EPOCHREALTIME
   tm send-keys -t bench 1
   wait_until 10 stamped pane.stamps "$page_end" || die "the pane's next page was never written"
-  tmux_key+=("$(ms_between "$t1" "$(stamp_of pane.stamps "$page_end")")")
+  keys_of+=("$(ms_between "$t1" "$(stamp_of pane.stamps "$page_end")")")
   tm kill-server || true
+}
+# shellcheck disable=SC2034  # as above
+tmux_start=() tmux_key=() tmux_floor_start=() tmux_floor_key=()
+for ((run = 1; run <= runs; ++run)); do
+  in_tmux tmux "$program" --text
+  in_tmux tmux_floor "${floor[@]}"
 done
 kill "$reader" 2>/dev/null || true
 reader=
@@ -125,3 +156,17 @@ printf '%-46s %14s %14s %14s\n' "start to the menu's last line" \
 printf '%-46s %14s %14s %14s\n' "the key 1 to the next page's last line" \
   "$(median "${window_key[@]}")" "$(median "${pipe_key[@]}")" "$(median "${tmux_key[@]}")"
 echo "(the window's key goes through xdotool, whose start is included; the pane's through tmux send-keys)"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# A terminal figure beside its floor's, and the ratio of their medians.
+beside_floor() {  # FIGURE WHAT
+  local -n now=${2} floor_of=${2/_/_floor_}
+  local n f
+  n=$(median "${now[@]}")
+  f=$(median "${floor_of[@]}")
+  printf '%-46s %10s ms, floor %8s ms: %6s times the floor\n' "$1" "$n" "$f" "$(ratio "$n" "$f")"
+}
+echo "the terminal beside its floor (bench/terminal_floor.c, the same text), run in turn:"
+beside_floor "terminal pipe, start to the menu's last line" pipe_start
+beside_floor "terminal pipe, the key 1 to the next page" pipe_key
+beside_floor "terminal tmux, start to the menu's last line" tmux_start
+beside_floor "terminal tmux, the key 1 to the next page" tmux_key

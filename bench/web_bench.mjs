@@ -22,7 +22,7 @@ for (const name of readdirSync(siteFolder).sort()) {
   total += zipped;
   console.log(`${name.padEnd(20)} ${String(bytes.length).padStart(8)} bytes, ${String(zipped).padStart(8)} gzip`);
 }
-console.log(`site transferred (gzip): ${total} bytes (${(total / 1024).toFixed(1)} KiB; budget 150 KiB)`);
+console.log(`site transferred (gzip): ${total} bytes (${(total / 1024).toFixed(1)} KiB; budget 120 KiB)`);
 
 // A plain static page of text, served the same way: navigation to its text in the document.
 const plainFolder = mkdtempSync(path.join(tmpdir(), 'quil-plain-'));
@@ -32,21 +32,27 @@ writeFileSync(path.join(plainFolder, 'index.html'), '<!doctype html><html lang="
 const plain = await serve(plainFolder);
 const describe = (xs) => `median ${median(xs).toFixed(1)} ms (${xs.length} loads, ${Math.min(...xs).toFixed(1)} to ` +
                          `${Math.max(...xs).toFixed(1)})`;
-// Loads `url` kRounds times, cached (the service worker and the HTTP cache at work) or not;
-// `mark` gives the time of the first utterance, or of the plain page's text.
-async function loadTimes(page, url, cached, ready, mark) {
+// Loads each of `loads` ({ url, ready, mark }) in turn, kRounds times, cached (the service
+// worker and the HTTP cache at work) or not; `mark` gives the time of the first utterance, or
+// of the plain page's text. The times of each, and the ratio of each round's first to its
+// second.
+async function loadTimes(page, cached, loads) {
   const client = await page.createCDPSession();
   await client.send('Network.setCacheDisabled', { cacheDisabled: !cached });
   await client.send('Network.setBypassServiceWorker', { bypass: !cached });
-  const times = [];
+  const times = loads.map(() => []);
+  const ratios = [];
   for (let round = 0; round < kRounds; ++round) {
-    await page.goto(url, { waitUntil: 'load' });
-    await page.waitForFunction(ready);
-    times.push(await page.evaluate(mark));
+    for (const [i, { url, ready, mark }] of loads.entries()) {
+      await page.goto(url, { waitUntil: 'load' });
+      await page.waitForFunction(ready);
+      times[i].push(await page.evaluate(mark));
+    }
+    ratios.push(times[0][round] / times[1][round]);
   }
   await client.send('Network.setCacheDisabled', { cacheDisabled: false });
   await client.send('Network.setBypassServiceWorker', { bypass: false });
-  return times;
+  return { times, ratios };
 }
 
 const site = await serve(siteFolder);
@@ -64,10 +70,11 @@ try {
   const shownAt = () => window.shownAt;
   for (const cached of [false, true]) {
     const state = cached ? 'cached' : 'uncached';
-    const siteTimes = await loadTimes(page, site.url, cached, firstUtterance, utteredAt);
-    const plainTimes = await loadTimes(page, plain.url, cached, plainShown, shownAt);
-    console.log(`page load to the first utterance, ${state}: ${describe(siteTimes)}; a plain static page's text: ` +
-                `${describe(plainTimes)}; ${(median(siteTimes) / median(plainTimes)).toFixed(1)} times the plain page`);
+    const { times: [siteTimes, plainTimes], ratios } = await loadTimes(page, cached, [
+      { url: site.url, ready: firstUtterance, mark: utteredAt }, { url: plain.url, ready: plainShown, mark: shownAt }]);
+    console.log(`page load to the first utterance, ${state}: ${describe(siteTimes)}; a plain static page's text ` +
+                `(loaded in turn with it): ${describe(plainTimes)}; ${median(ratios).toFixed(2)} times the plain page ` +
+                `(median of the rounds' ratios)`);
   }
   const keys = [];
   for (let round = 0; round < kRounds; ++round) {
