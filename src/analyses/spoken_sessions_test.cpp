@@ -95,6 +95,11 @@ const ScreenCase kScreenLines[] = {
     {"anxiety is %1.00", "anxiety is 1 point zero zero"},
     {"anxiety is %0.00", "anxiety is 0 point zero zero"},
     {"between .00 and .99.", "between point zero zero and point 9 9."},
+    // Bayes: signs named with hyphens, echoed as typed.
+    {"PHQ-9", "phq-9"},
+    {"ICD-10 score", "icd-10 score"},
+    {"MMPI-2", "mmpi-2"},
+    {"GAD-7 criteria 3-4", "gad-7 criteria 3 to 4"},
     // Binomial: numbers glued to the words before them when negative, exponent forms.
     {"Probability of 8", "probability of 8"},
     {"Probability of-3", "probability of minus 3"},
@@ -119,7 +124,7 @@ const ScreenCase kScreenLines[] = {
     {"is %1.00", "is 1 point zero zero"},
     // Chi square: the rows, the statistic through "###.##", p through ".###".
     {" 10 20", "10 20"},
-    {" 12-5", "12 minus 5"},
+    {"12 -5", "12 minus 5"},  // a row as typed; a page never shows a negative cell
     {"-5 7", "minus 5 7"},
     {"chi square is 0.79", "chi square is 0 point 7 9"},
     {"chi square is 0.00", "chi square is 0 point zero zero"},
