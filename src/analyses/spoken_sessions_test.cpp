@@ -57,6 +57,7 @@ std::vector<std::string> SetupUtterances() {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // What in a wording would be read as a mark rather than the number the screen shows.
 std::string MarkReadOut(const std::string& wording) {
@@ -65,6 +66,9 @@ std::string MarkReadOut(const std::string& wording) {
     // "30%" after a number is a percentage, spoken as the screen shows it.
     if (std::string_view(mark) == "%" && at != std::string::npos && at > 0 && IsDigit(wording[at - 1]) &&
         (at + 1 == wording.size() || wording[at + 1] == ' '))
+      at = wording.find(mark, at + 1);
+    // An exponent's "d" follows its mantissa; after letters it ends a name ("icd-10").
+    while ((mark[0] == 'd' || mark[0] == 'D') && at != std::string::npos && at > 0 && IsLetter(wording[at - 1]))
       at = wording.find(mark, at + 1);
     if (at != std::string::npos) return mark;
   }
