@@ -67,8 +67,12 @@ std::string MarkReadOut(const std::string& wording) {
     if (std::string_view(mark) == "%" && at != std::string::npos && at > 0 && IsDigit(wording[at - 1]) &&
         (at + 1 == wording.size() || wording[at + 1] == ' '))
       at = wording.find(mark, at + 1);
-    // An exponent's "d" follows its mantissa; after letters it ends a name ("icd-10").
-    while ((mark[0] == 'd' || mark[0] == 'D') && at != std::string::npos && at > 0 && IsLetter(wording[at - 1]))
+    // An exponent's "d" follows its mantissa (digits, or a worded point); after other letters
+    // it ends a name ("icd-10").
+    auto endsName = [&](size_t d) {
+      return d > 0 && IsLetter(wording[d - 1]) && !wording.substr(0, d).ends_with("point");
+    };
+    while ((mark[0] == 'd' || mark[0] == 'D') && at != std::string::npos && endsName(at))
       at = wording.find(mark, at + 1);
     if (at != std::string::npos) return mark;
   }
