@@ -4,7 +4,9 @@
 // in the speech preferences file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -200,7 +202,9 @@ TEST_P(RateKeys, StepWithinTheBoundsSayTheWordAtTheNewRateAndKeepIt) {
   h.platform.PressListenerKey(c.key);
   RunFromTheMenu(h);
   const size_t menuEvents = kMenu.size() * 8;
-  const std::string word = c.key == ListenerKey::Faster ? "faster" : "slower";
+  const bool atBound = c.before == c.after;
+  const std::string word = c.key == ListenerKey::Faster ? (atBound ? "fastest" : "faster")
+                                                        : (atBound ? "slowest" : "slower");
   const std::string trace = h.platform.vx.Trace();
   const std::string expected = "silence rate(" + std::to_string(c.after) + ") open(w) close open(rw) write(" + word +
                                " ) write(\\r\\n) close open(r) close";
@@ -227,6 +231,26 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;
     });
+
+// At a bound the file is left as it is: not written again, not even with the same lines.
+TEST_F(Listening, AtABoundThePreferencesFileIsNotRewritten) {
+  for (const auto& [rate, key] : {std::pair{450, ListenerKey::Faster}, std::pair{80, ListenerKey::Slower}}) {
+    WritePreferences("rate = " + std::to_string(rate) + "\n");
+    struct stat before {};
+    ASSERT_EQ(stat(PreferencesFile().c_str(), &before), 0);
+    Harness h;
+    for (int i = 0; i < 3; ++i) h.platform.PressListenerKey(key);
+    RunFromTheMenu(h);
+    struct stat after {};
+    ASSERT_EQ(stat(PreferencesFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << rate;
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << rate;
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << rate;
+    const std::string word = key == ListenerKey::Faster ? "fastest \r\n" : "slowest \r\n";
+    const Utterances spoken = h.Spoken();
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), word), 3) << rate;
+  }
+}
 
 TEST_F(Listening, TheRateKeysStepOneAfterAnotherAndAFreshFileIsMade) {
   Harness h;
