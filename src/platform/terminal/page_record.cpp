@@ -73,6 +73,18 @@ void PageRecord::Ended() {
   newPage_ = true;
 }
 
+void PageRecord::LeaveLine() {
+  if (answering_ && liveEcho_) text_ += '\n';
+}
+
+void PageRecord::WriteAgain() {
+  if (!wroteAny_ || newPage_) return;
+  const std::vector<PageLine> lines = written_;
+  newPage_ = true;
+  WriteNewLines(lines);
+  if (answering_ && liveEcho_) text_ += PcToUtf8(prompt_ + echoed_);
+}
+
 std::string PageRecord::TakeText() {
   std::string taken;
   taken.swap(text_);

@@ -98,4 +98,28 @@ TEST(PageRecord, DecodesThePcCharacters) {
   EXPECT_EQ(record.TakeText(), "CAF\xc3\xa9 \xc2\xbd\n");
 }
 
+// Continued after a stop, the page is written again below what the shell wrote, and an
+// answer being typed is written again with its prompt, to be typed on.
+TEST(PageRecord, WritesThePageAgainAfterAStop) {
+  Page page;
+  PageRecord record(page.platform, true);
+  record.WriteAgain();  // nothing written yet: nothing to write again
+  EXPECT_EQ(record.TakeText(), "");
+  page.Start(record);
+  page.Draw("ENTER NUMBER");
+  page.Wait(record);
+  record.WriteAgain();
+  EXPECT_EQ(record.TakeText(), "ENTER NUMBER\n\nENTER NUMBER\n");
+  ConsoleWrite(page.platform, '?');
+  record.AnswerChanged("");
+  ConsoleWrite(page.platform, '1');
+  record.AnswerChanged("1");
+  record.LeaveLine();
+  record.WriteAgain();
+  ConsoleWrite(page.platform, '2');
+  record.AnswerChanged("12");
+  record.AnswerEnded();
+  EXPECT_EQ(record.TakeText(), "?1\n\nENTER NUMBER\n?12\n");
+}
+
 }  // namespace

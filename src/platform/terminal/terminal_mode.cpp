@@ -12,6 +12,7 @@ namespace {
 struct termios gSaved;
 struct termios gRaw;
 volatile sig_atomic_t gRawFd = -1;  // the terminal put in raw mode, or -1
+volatile sig_atomic_t gContinued = 0;  // continued from a stop since last asked
 
 constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
 constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -43,6 +44,7 @@ void OnStopSignal(int signal) {
   const int fd = gRawFd;
   if (signal == SIGCONT) {
     if (fd >= 0) tcsetattr(fd, TCSANOW, &gRaw);
+    gContinued = 1;
     return;
   }
   RestoreTerminal();
@@ -79,6 +81,18 @@ TerminalMode::TerminalMode(int fd) {
     gRawFd = fd;
     raw_ = true;
   }
+}
+
+bool TerminalMode::Stop() {
+  if (!raw_) return false;
+  raise(SIGTSTP);  // caught above: restored, stopped, raw again when continued
+  return true;
+}
+
+bool TerminalMode::TakeContinued() {
+  if (!gContinued) return false;
+  gContinued = 0;
+  return true;
 }
 
 TerminalMode::~TerminalMode() {

@@ -71,6 +71,9 @@ class TerminalPlatform : public BackendPlatform {
   // Reads one key press (the bytes of a sequence that follow at once with it) and queues it.
   void ReadKey(int timeoutMs);
   void Queue(const TerminalKey& key);
+  // After a stop (Ctrl+Z, or SIGTSTP from outside) the page is written again, below what the
+  // shell wrote meanwhile.
+  void WriteAgainIfContinued();
 
   TerminalMode mode_;
   PageRecord record_;
@@ -149,6 +152,16 @@ void TerminalPlatform::ReadKey(int timeoutMs) {
 void TerminalPlatform::Queue(const TerminalKey& key) {
   switch (key.kind) {
     case TerminalKey::Interrupt: throw ProgramEnd{0};  // Ctrl+C ends as the space bar does
+    case TerminalKey::Suspend:  // from a script, the key it is in the window
+      if (!mode_.raw()) {
+        PressKey(static_cast<Key>('z'), kModCtrl);
+        break;
+      }
+      record_.LeaveLine();
+      WriteRecord();
+      mode_.Stop();
+      WriteAgainIfContinued();
+      break;
     case TerminalKey::Text:
       if (PressKey(Key::Unknown, 0).kind == KeyPress::Text) TypeText(key.text);
       break;
@@ -156,7 +169,14 @@ void TerminalPlatform::Queue(const TerminalKey& key) {
   }
 }
 
+void TerminalPlatform::WriteAgainIfContinued() {
+  if (!TerminalMode::TakeContinued()) return;
+  record_.WriteAgain();
+  WriteRecord();
+}
+
 void TerminalPlatform::WaitForInput() {
+  WriteAgainIfContinued();
   ShowViews();
   WriteRecord();
   if (!KeysWaiting()) ReadKey(kWaitTimeoutMs);
