@@ -182,12 +182,17 @@ void TerminalPlatform::WaitForInput() {
   if (!KeysWaiting()) ReadKey(kWaitTimeoutMs);
 }
 
+// Keys typed at a terminal meanwhile are read as they come, so that each silences what is
+// being said when it is pressed, never the page after the pause; they are kept for the
+// program. Keys of a script are left to be read when the program asks.
 void TerminalPlatform::Delay(int milliseconds) {
   ShowViews();
   WriteRecord();
   const long long deadline = NowMs() + std::max(milliseconds, 0);
   for (long long now = NowMs(); now < deadline; now = NowMs()) {
-    poll(nullptr, 0, static_cast<int>(std::min<long long>(deadline - now, kWaitTimeoutMs)));
+    const int wait = static_cast<int>(std::min<long long>(deadline - now, kWaitTimeoutMs));
+    if (mode_.raw() && !inputEnded_) ReadKey(wait);
+    else poll(nullptr, 0, wait);
   }
 }
 

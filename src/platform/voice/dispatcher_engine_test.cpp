@@ -114,6 +114,27 @@ TEST_F(DispatcherEngineTest, SilenceCancelsWhatIsSaidAndEverythingQueued) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"first", "after", "last"}));
 }
 
+// An answer's echo ends its block; the next prompt, queued behind it, has not begun when a
+// key typed ahead silences the echo: the prompt is spoken whole, once, in order.
+TEST_F(DispatcherEngineTest, SilenceSparesTheBlocksQueuedAfterTheOneBeingSaid) {
+  StartServer("1");  // each message takes a second
+  DispatcherEngine& engine = Engine();
+  engine.Say("echo");
+  engine.Say("more echo");
+  engine.EndBlock();
+  for (const char* text : {"enter diagnostic sign", "(test, symptom, etc.)"}) engine.Say(text);
+  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
+  engine.Silence();
+  engine.Say("typed");
+  Await(4);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"echo", "enter diagnostic sign", "(test, symptom, etc.)", "typed"}));
+  // A silence while the prompt is said cuts it and what follows in its block.
+  engine.Silence();
+  engine.Say("next");
+  Await(5);
+  EXPECT_EQ(Texts().back(), "next");
+}
+
 TEST_F(DispatcherEngineTest, SilenceBeforeAnythingIsSaidChangesNothing) {
   StartServer();
   DispatcherEngine& engine = Engine();
