@@ -195,7 +195,9 @@ class Connection {
       }
     }
     sent_.clear();
-    if (!Taken(ssip_->Command("CANCEL self"))) return false;
+    // A server answers a cancel once its output module has stopped, which a module just
+    // starting a message may do only at that message's end.
+    if (!Taken(ssip_->Command("CANCEL self", kStalledAfter))) return false;
     for (const Sent& sent : kept) {
       if (!Speak(sent.text)) return false;
       sent_.back().endsBlock = sent.endsBlock;

@@ -231,8 +231,8 @@ bool SsipConnection::TakeEvents() {
   for (;;) {
     if (broken()) return false;
     pollfd waiting{socket_, POLLIN, 0};
-    const bool more = received_.find("\r\n") != std::string::npos || !event_.empty() ||
-                      (poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLIN));
+    // A line begun is read to its end (within the reply bound).
+    const bool more = !received_.empty() || !event_.empty() || (poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLIN));
     if (!more) return true;
     std::optional<std::string> line = ReadLine();
     if (!line) return false;
@@ -270,6 +270,14 @@ std::optional<SsipReply> SsipConnection::Command(std::string_view line) {
   }
   if (!Send(std::string(line) + "\r\n")) return std::nullopt;
   return ReadReply();
+}
+
+std::optional<SsipReply> SsipConnection::Command(std::string_view line, Duration bound) {
+  const Duration usual = replyBound_;
+  replyBound_ = bound;
+  std::optional<SsipReply> reply = Command(line);
+  replyBound_ = usual;
+  return reply;
 }
 
 bool SsipConnection::Speak(std::string_view text) {

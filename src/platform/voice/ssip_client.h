@@ -60,6 +60,8 @@ class SsipConnection {
   bool AwaitConnected();
   // Sends one command line (CR LF added) and reads its reply; none when the connection broke.
   std::optional<SsipReply> Command(std::string_view line);
+  // The same, waiting up to `bound` for the reply.
+  std::optional<SsipReply> Command(std::string_view line, Duration bound);
   // Sends the text (UTF-8) as one message: SPEAK, its lines (a line starting with "." sent
   // with the dot doubled), the end mark. False when the server did not queue it.
   bool Speak(std::string_view text);
