@@ -62,7 +62,8 @@ resume_checks "at a prompt" "?10 2" 2
 send_bytes $'0\r'
 wait_for_line "?10 20" "the answer typed on after fg"
 send_bytes $'\x03'
-wait_until 10 eval '! kill -0 "$pid" 2>/dev/null' || give_up "Ctrl+C after the stops did not end QUILMOR"
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_until 10 ended || give_up "Ctrl+C after the stops did not end QUILMOR"
 send_bytes $'echo "status $?"\r'
 wait_for_line "status 0" "the exit code after Ctrl+C"
 send_bytes $'stty -a >stty.end\r'
