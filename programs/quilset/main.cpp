@@ -14,6 +14,8 @@
 #include "host/termination.h"
 #include "setup/quilset.h"
 
+QUIL_HOLD_ENDING_SIGNALS_AT_FIRST;
+
 namespace {
 
 // A failure is told on standard error with exit code 1, however the page that says it ends:
