@@ -38,8 +38,8 @@ void OnCrashSignal(int signal) {
   raise(signal);
 }
 
-// Stopped (SIGTSTP): the terminal is itself while the program is stopped; continued
-// (SIGCONT), its keys are raw again, whatever the shell made of them meanwhile.
+// Stopped (SIGTSTP from outside): the terminal is itself while the program is stopped;
+// continued (SIGCONT), its keys are raw again, whatever the shell made of them meanwhile.
 void OnStopSignal(int signal) {
   const int fd = gRawFd;
   if (signal == SIGCONT) {
@@ -83,9 +83,20 @@ TerminalMode::TerminalMode(int fd) {
   }
 }
 
+// As the terminal itself stops a job at Ctrl+Z: the whole process group, with the signal's
+// own action, which the system passes over where no shell could continue it (an orphaned
+// process group).
 bool TerminalMode::Stop() {
   if (!raw_) return false;
-  raise(SIGTSTP);  // caught above: restored, stopped, raw again when continued
+  struct sigaction own {};
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  RestoreTerminal();
+  sigaction(SIGTSTP, &plain, &own);
+  kill(0, SIGTSTP);  // stopped here until continued, or passed over
+  sigaction(SIGTSTP, &own, nullptr);
+  if (gRawFd >= 0) tcsetattr(gRawFd, TCSANOW, &gRaw);
   return true;
 }
 

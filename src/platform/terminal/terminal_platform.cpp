@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -81,9 +82,14 @@ class TerminalPlatform : public BackendPlatform {
   // Waits up to `timeoutMs` for a byte of input; false when none came, or the input has
   // ended (the keys read before the end are still the program's).
   bool ReadByte(int timeoutMs, char& byte);
-  // Reads one key press (the bytes of a sequence that follow at once with it) and queues it.
-  void ReadKey(int timeoutMs);
-  void Queue(const TerminalKey& key);
+  // Reads one key press (the bytes of a sequence that follow at once with it).
+  std::vector<TerminalKey> ReadKey(int timeoutMs);
+  // Queues the key for the program; `heard`: the listener heard of it when it was read.
+  void Queue(const TerminalKey& key, bool heard = false);
+  // The listener hears of a key read during a pause, which reaches the program at its next
+  // wait, as if read then, so that each page it passes is written.
+  void ReadAhead(const TerminalKey& key);
+  KeyPress Press(Key key, int modifiers, bool heard);
   // After a stop (Ctrl+Z, or SIGTSTP from outside) the page is written again, below what the
   // shell wrote meanwhile.
   void WriteAgainIfContinued();
@@ -92,6 +98,7 @@ class TerminalPlatform : public BackendPlatform {
   PageRecord record_;
   KeyDecoder decoder_;
   bool inputEnded_ = false;  // standard input ended or the terminal was lost
+  std::deque<TerminalKey> readAhead_;  // read during a pause, heard, not yet the program's
 };
 
 TerminalPlatform::TerminalPlatform()
@@ -148,11 +155,11 @@ bool TerminalPlatform::ReadByte(int timeoutMs, char& byte) {
   return false;
 }
 
-void TerminalPlatform::ReadKey(int timeoutMs) {
+std::vector<TerminalKey> TerminalPlatform::ReadKey(int timeoutMs) {
   // The input ended, or the terminal was lost: the program ends as the space bar ends it.
   if (inputEnded_) throw ProgramEnd{0};
   char byte = 0;
-  if (!ReadByte(timeoutMs, byte)) return;
+  if (!ReadByte(timeoutMs, byte)) return {};
   std::vector<TerminalKey> keys = decoder_.Feed(std::string_view(&byte, 1));
   while (keys.empty() && decoder_.Holding()) {
     if (ReadByte(kSequenceGapMs, byte)) {
@@ -161,10 +168,27 @@ void TerminalPlatform::ReadKey(int timeoutMs) {
       keys = decoder_.Flush();
     }
   }
-  for (const TerminalKey& key : keys) Queue(key);
+  return keys;
 }
 
-void TerminalPlatform::Queue(const TerminalKey& key) {
+KeyPress TerminalPlatform::Press(Key key, int modifiers, bool heard) {
+  if (!heard) return PressKey(key, modifiers);
+  KeyPress press = TranslateKey(key, modifiers);
+  if (press.kind == KeyPress::Codes) Deliver(press.codes);
+  return press;
+}
+
+void TerminalPlatform::ReadAhead(const TerminalKey& key) {
+  if (key.kind != TerminalKey::Text && key.kind != TerminalKey::Press) {
+    Queue(key);  // Ctrl+C and Ctrl+Z act at once
+    return;
+  }
+  const Key pressed = key.kind == TerminalKey::Text ? Key::Unknown : key.key;
+  listener().KeyDown(TranslateKey(pressed, key.kind == TerminalKey::Text ? 0 : key.modifiers).role);
+  readAhead_.push_back(key);
+}
+
+void TerminalPlatform::Queue(const TerminalKey& key, bool heard) {
   switch (key.kind) {
     case TerminalKey::Interrupt: throw ProgramEnd{0};  // Ctrl+C ends as the space bar does
     case TerminalKey::Suspend:  // from a script, the key it is in the window
@@ -178,9 +202,9 @@ void TerminalPlatform::Queue(const TerminalKey& key) {
       WriteAgainIfContinued();
       break;
     case TerminalKey::Text:
-      if (PressKey(Key::Unknown, 0).kind == KeyPress::Text) TypeText(key.text);
+      if (Press(Key::Unknown, 0, heard).kind == KeyPress::Text) TypeText(key.text);
       break;
-    case TerminalKey::Press: PressKey(key.key, key.modifiers); break;
+    case TerminalKey::Press: Press(key.key, key.modifiers, heard); break;
   }
 }
 
@@ -194,20 +218,30 @@ void TerminalPlatform::WaitForInput() {
   WriteAgainIfContinued();
   ShowViews();
   WriteRecord();
-  if (!KeysWaiting()) ReadKey(kWaitTimeoutMs);
+  if (KeysWaiting()) return;
+  if (!readAhead_.empty()) {
+    const TerminalKey key = readAhead_.front();
+    readAhead_.pop_front();
+    Queue(key, true);
+    return;
+  }
+  for (const TerminalKey& key : ReadKey(kWaitTimeoutMs)) Queue(key);
 }
 
 // Keys typed at a terminal meanwhile are read as they come, so that each silences what is
-// being said when it is pressed, never the page after the pause; they are kept for the
-// program. Keys of a script are left to be read when the program asks.
+// being said when it is pressed, never the page after the pause; they reach the program one
+// at each wait after it (ReadAhead). Keys of a script are left to be read when it asks.
 void TerminalPlatform::Delay(int milliseconds) {
   ShowViews();
   WriteRecord();
   const long long deadline = NowMs() + std::max(milliseconds, 0);
   for (long long now = NowMs(); now < deadline; now = NowMs()) {
     const int wait = static_cast<int>(std::min<long long>(deadline - now, kWaitTimeoutMs));
-    if (mode_.raw() && !inputEnded_) ReadKey(wait);
-    else poll(nullptr, 0, wait);
+    if (mode_.raw() && !inputEnded_) {
+      for (const TerminalKey& key : ReadKey(wait)) ReadAhead(key);
+    } else {
+      poll(nullptr, 0, wait);
+    }
   }
 }
 
