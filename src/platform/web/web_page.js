@@ -20,6 +20,7 @@ Module.quilmorPage = (function () {
   quilmor.vx = []; // every utterance as it reaches VX, decoded, without its CR LF
   quilmor.vxAt = []; // when each was sent, in milliseconds from the page's start (performance.now)
   quilmor.silences = 0; // how often speech was silenced
+  quilmor.utterancesStarted = 0; // how many the browser began to speak
   quilmor.waitingForKey = false; // true while the program waits for a key, with none queued
 
   // --- the listener's preferences, kept in the browser's storage ----------------------------
@@ -121,6 +122,7 @@ Module.quilmorPage = (function () {
     try {
       const utterance = new SpeechSynthesisUtterance(text);
       utterance.addEventListener('error', (event) => event.error === 'not-allowed' && speechRefused());
+      utterance.addEventListener('start', () => ++quilmor.utterancesStarted);
       const voice = chosenVoice();
       if (voice) utterance.voice = voice;
       utterance.lang = voice ? voice.lang : 'en-US';
@@ -172,7 +174,8 @@ Module.quilmorPage = (function () {
     refused = quilmor.speechRefused = true;
     speechWaiting.hidden = false;
     Module.quilmorControls.layout();
-    whenVoiceKnown(() => announce(shownPage, [speechWaiting.textContent]));
+    // A page not yet shown is announced as it is shown.
+    if (saidSinceShown.length === 0) whenVoiceKnown(() => announce(shownPage));
   }
   // The first key or tap after a refusal: the page is spoken now that the browser allows it.
   function speakHeldPage() {
@@ -247,12 +250,12 @@ Module.quilmorPage = (function () {
     if (held) held.removeAttribute('aria-hidden');
     held = null;
   }
-  // Announces the lines of this element (new in #page-text; none when null) and the `more`
-  // lines after them as one text.
-  function announce(element, more = []) {
+  // Announces the lines of this element (new in #page-text; none when null) as one text; while
+  // speech waits for a key, the line that says so after them.
+  function announce(element) {
     release();
-    const lines = (element ? linesOf(element).map((e) => e.textContent) : []).concat(more);
-    if (lines.length === 0) return;
+    const lines = (element ? linesOf(element).map((e) => e.textContent) : []);
+    if (refused) lines.push(speechWaiting.textContent);
     if (element) element.setAttribute('aria-hidden', 'true');
     held = element;
     announcers[nextAnnouncer].textContent = lines.join(' ');
