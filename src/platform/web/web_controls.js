@@ -357,6 +357,8 @@ Module.quilmorControls = (function () {
   }
 
   showKeypad(storedKeypadChoice() === 'shown' || (storedKeypadChoice() !== 'hidden' && hasTouchScreen()), false);
+  // The program has the keys from the load on; it could take the focus only once laid out and seen.
+  $('program').focus();
   return {
     answerStarted,
     answerChanged,

@@ -161,21 +161,24 @@ Module.quilmorPage = (function () {
   }
 
   // --- speech held back until the visitor acts -----------------------------------------------
-  // A browser may refuse to speak before the visitor's first key or tap ('not-allowed'). The
-  // page's lines then go to the live region at once, with a visible line that says to press a
-  // key; the first key or tap on the page speaks the page, and is taken for that alone.
+  // A browser may refuse to speak before the visitor's first key or tap ('not-allowed'). With a
+  // voice, the page's lines then go to the live region at once, with a visible line that says to
+  // press a key; the first key or tap on the page speaks the page, and is taken for that alone.
   const speechWaiting = document.getElementById('speech-waiting');
   let refused = false; // speech was refused, and no key or tap has come since
   let pageSpeech = []; // what the program said for the page being shown
   let saidSinceShown = []; // what it said since the page's text was last shown
   quilmor.speechRefused = false;
+  // With no voice to speak with, the pages are announced as they stand, and nothing waits.
   function speechRefused() {
-    if (refused) return;
-    refused = quilmor.speechRefused = true;
-    speechWaiting.hidden = false;
-    Module.quilmorControls.layout();
-    // A page not yet shown is announced as it is shown.
-    if (saidSinceShown.length === 0) whenVoiceKnown(() => announce(shownPage));
+    whenVoiceKnown(() => {
+      if (refused || !hasVoice()) return;
+      refused = quilmor.speechRefused = true;
+      speechWaiting.hidden = false;
+      Module.quilmorControls.layout();
+      // A page not yet shown is announced as it is shown.
+      if (saidSinceShown.length === 0) announce(shownPage);
+    });
   }
   // The first key or tap after a refusal: the page is spoken now that the browser allows it.
   function speakHeldPage() {
