@@ -3,35 +3,18 @@
 // chromium headless. Each preset runs kRuns times on a fresh profile (a first visit: QUILSET's
 // title page); the median score is printed with the range, and the metrics behind the
 // performance score. Prints figures; gates nothing.
-// Usage: node lighthouse_bench.mjs SITE_FOLDER   (after npm ci in bench/lighthouse/)
-import { spawn } from 'node:child_process';
+// Usage: node lighthouse_bench.mjs SITE_FOLDER   (after npm ci in bench/lighthouse/ and tests/web/)
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import * as chromeLauncher from 'chrome-launcher';
 import lighthouse from 'lighthouse';
 import desktopConfig from 'lighthouse/core/config/desktop-config.js';
+import { serve } from '../../tests/web/lib.mjs';
 
 const siteFolder = process.argv[2];
 const kRuns = 3;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-
-// Serves the folder at a free port, as tests/web/lib.mjs does.
-function serve(folder) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder],
-                         { stdio: ['ignore', 'pipe', 'pipe'] });
-    const timer = setTimeout(() => reject(new Error('the web server did not start')), 10000);
-    server.stdout.on('data', (chunk) => {
-      const port = /port (\d+)/.exec(chunk.toString());
-      if (port) {
-        clearTimeout(timer);
-        resolve({ url: `http://127.0.0.1:${port[1]}/`, stop: () => server.kill() });
-      }
-    });
-    server.on('error', reject);
-  });
-}
 
 async function audit(url, config) {
   const profile = mkdtempSync(path.join(tmpdir(), 'quil-lighthouse-'));
