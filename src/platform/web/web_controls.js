@@ -192,8 +192,7 @@ Module.quilmorControls = (function () {
     const ratio = window.devicePixelRatio || 1;
     baseRatio = Math.min(baseRatio, ratio);
     const zoom = ratio / baseRatio;
-    const root = document.documentElement.getBoundingClientRect();
-    const width = document.documentElement.clientWidth || root.width, height = innerHeight;
+    const width = document.documentElement.clientWidth, height = innerHeight;
     // The controls at their own size, as they stand beside the page.
     stage.classList.add('side');
     keypad.className = '';
@@ -209,11 +208,13 @@ Module.quilmorControls = (function () {
     const shown = Math.floor(pageWidth * baseRatio) / ratio;
     const side = fits && beside > below && width - shown >= controlsWidth;
     stage.classList.toggle('side', side);
-    if (!side) fitKeypad(controls.clientWidth - 12);
+    if (!side) {
+      const style = getComputedStyle(controls);
+      fitKeypad(controls.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight));
+    }
     canvas.style.width = `${shown}px`;
     canvas.style.height = `${shown / kAspect}px`;
     stage.classList.add('laid-out');
-    quilmor.layoutFigures = { zoom, width, height, controlsWidth, controlsHeight, alone, below, beside, side };
   }
   window.addEventListener('resize', layout);
 
