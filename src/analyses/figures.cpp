@@ -108,7 +108,11 @@ std::string LimitText(double value) {
   return DecimalText(value, 3);
 }
 
-std::string CountText(double count) { return Trimmed(FormatMask(NumberText(count), "#,###############")); }
+std::string CountText(double count) {
+  std::string text = Trimmed(FormatMask(NumberText(count), "#,#########################"));
+  if (!text.empty() && text[0] == '%') text.erase(0, 1);  // too long for the mask: its whole text
+  return text;
+}
 
 Interval ClopperPearson(double successes, double trials, double confidence) {
   const bool whole = successes == std::floor(successes) && trials == std::floor(trials);
