@@ -333,7 +333,7 @@ async function tapPage(page) {
   await page.waitForFunction((n) => window.canvasClicks > n, { timeout: kWatchdog }, before);
 }
 
-describe('taps on the page', { skip: inFirefox && 'touch is emulated through the DevTools protocol' }, () => {
+describe('taps on the page', { skip: inFirefox && 'the phone and its touch screen are emulated by Chromium alone' }, () => {
   it('answers "-anykey to continue-" with Return, brings the answer field at a prompt, and does nothing elsewhere', () => asVisitor({ device: KnownDevices['Pixel 5'] }, async (page) => {
     await titleIs(page, 'QUILSET');
     await page.evaluate(watchCalls);
