@@ -33,6 +33,10 @@ TEST(ProportionText, RoundsInTheResultsMaskWithoutAnOverflowMark) {
   for (const TextCase& c : cases) EXPECT_EQ(ProportionText(c.value), c.text) << c.value;
   EXPECT_EQ(ProportionText(0.375, ".###"), ".375");
   EXPECT_EQ(ProportionText(1, ".###"), "1.000");
+  EXPECT_EQ(ProportionText(0.38, "##"), "0");
+  EXPECT_EQ(ProportionText(0.5, "##"), "1");
+  EXPECT_EQ(ProportionText(-0.2, "##"), "0");
+  EXPECT_EQ(ProportionText(-0.004), ".00");
 }
 
 TEST(RatioText, TwoDecimalsThenWholeNumbersFromOneHundred) {
