@@ -4,7 +4,6 @@
 // in the speech preferences file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -232,20 +231,20 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// At a bound the file is left as it is: not written again, not even with the same lines.
+// At a bound the file is left as it is: not written again, not even with the same lines (a
+// replaced file is no longer the one a second link to it names).
 TEST_F(Listening, AtABoundThePreferencesFileIsNotRewritten) {
   for (const auto& [rate, key] : {std::pair{450, ListenerKey::Faster}, std::pair{80, ListenerKey::Slower}}) {
     WritePreferences("rate = " + std::to_string(rate) + "\n");
-    struct stat before {};
-    ASSERT_EQ(stat(PreferencesFile().c_str(), &before), 0);
+    const fs::path witness = config_ / "witness";
+    fs::remove(witness);
+    fs::create_hard_link(PreferencesFile(), witness);
+    const fs::file_time_type written = fs::last_write_time(PreferencesFile());
     Harness h;
     for (int i = 0; i < 3; ++i) h.platform.PressListenerKey(key);
     RunFromTheMenu(h);
-    struct stat after {};
-    ASSERT_EQ(stat(PreferencesFile().c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << rate;
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << rate;
-    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << rate;
+    EXPECT_TRUE(fs::equivalent(PreferencesFile(), witness)) << rate;
+    EXPECT_EQ(fs::last_write_time(PreferencesFile()), written) << rate;
     const std::string word = key == ListenerKey::Faster ? "fastest \r\n" : "slowest \r\n";
     const Utterances spoken = h.Spoken();
     EXPECT_EQ(std::count(spoken.begin(), spoken.end(), word), 3) << rate;
