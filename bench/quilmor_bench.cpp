@@ -14,7 +14,7 @@
 #include "display/page.h"
 #include "frame/menu.h"
 #include "frame/startup.h"
-#include "platform/core/page_text.h"
+#include "testing/page_text.h"
 #include "testing/harness.h"
 #include "testing/page_reader.h"
 

@@ -14,7 +14,7 @@ class RecordingPlatform : public TestPlatform {
  public:
   // `script`: the bytes typed ("\r" is Return, "\x1b[A" the Up key).
   explicit RecordingPlatform(std::string script, VxBinding binding = VxBinding::Capture)
-      : TestPlatform(binding), script_(std::move(script)), record_(*this, false) {
+      : TestPlatform(binding), script_(std::move(script)), record_(false) {
     AddView(record_);
   }
 
@@ -23,10 +23,6 @@ class RecordingPlatform : public TestPlatform {
   void WaitForInput() override {
     ShowViews();
     if (!KeysWaiting()) NextKey();
-  }
-  void Delay(int milliseconds) override {
-    ShowViews();
-    TestPlatform::Delay(milliseconds);
   }
   void SetTextMode() override {
     ShowViews();
@@ -42,9 +38,6 @@ class RecordingPlatform : public TestPlatform {
   }
   // The part of the script not yet read.
   std::string_view Unread() const { return std::string_view(script_).substr(at_); }
-
- protected:
-  void OnPageStarted() override { record_.PageStarted(); }
 
  private:
   void NextKey() {
