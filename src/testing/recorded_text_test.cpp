@@ -84,8 +84,9 @@ const std::vector<Session>& Sessions() {
         "Clinical Inference"}},
       {"binomial", "2xx10\r8\rx110\r12\rx20\r15\rx2 ",
        {"Number of Successes can", "1: more binomial", "Open Source Edition"}},
-      {"chi_square", "3xxxx10 20\r30 40\rx112 -5\r7 8\rx0 0\r0 0\rx5 6\r7 8\rx2 ",
-       {"EACH COUNT MUST BE FROM", "IS 0.  TRY AGAIN.", "Talking Large Print"}},
+      {"chi_square", "3xxxx10 20\r30 40\rx3xxxxxxxx4xxxxxxxx112 -5\r7 8\rx0 0\r0 0\rx5 6\r7 8\rx2 ",
+       {"Expected counts:", "Chi square, no correction", "EACH COUNT MUST BE FROM", "IS 0.  TRY AGAIN.",
+        "Talking Large Print"}},
   };
   return sessions;
 }
