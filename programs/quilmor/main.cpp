@@ -14,6 +14,8 @@
 #include "platform/terminal/terminal_platform.h"
 #include "host/termination.h"
 
+QUIL_HOLD_ENDING_SIGNALS_AT_FIRST;
+
 namespace {
 
 // The terminal's line before the first page when the settings cannot be read: every setting

@@ -217,8 +217,8 @@ TEST(ChiSquareFurther, PagesAreSpokenLineByLineEachWithItsFootPrompt) {
   const auto menu = std::find(spoken.begin(), spoken.end(), "4: read as a test  \r\n");
   ASSERT_NE(menu, spoken.end());
   const std::vector<std::string> tail(menu + 1, spoken.end());
-  const std::vector<std::string> expected = {".\r\n", ".expected counts:  \r\n", "12point zero zero 18point zero zero  \r\n",
-                                             "28point zero zero 42point zero zero  \r\n",
+  const std::vector<std::string> expected = {".\r\n", ".expected counts:  \r\n", "12point zero zero and 18point zero zero  \r\n",
+                                             "28point zero zero and 42point zero zero  \r\n",
                                              "-anykey to continue-  \r\n", ".\r\n"};
   EXPECT_EQ(tail, expected);
 }

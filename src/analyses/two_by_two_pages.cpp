@@ -29,8 +29,9 @@ std::string RatioParagraph(std::string_view figure, std::string_view orientation
 }
 
 std::string ExpectedParagraph(const TableFigures& f) {
-  std::string text = "Expected counts:\n" + RatioText(f.expected[0]) + " " + RatioText(f.expected[1]) + "\n" +
-                     RatioText(f.expected[2]) + " " + RatioText(f.expected[3]);
+  // "and" between the two counts of a row, so that they are heard apart.
+  std::string text = "Expected counts:\n" + RatioText(f.expected[0]) + " and " + RatioText(f.expected[1]) + "\n" +
+                     RatioText(f.expected[2]) + " and " + RatioText(f.expected[3]);
   if (f.expectedBelowFive && f.wholeCounts) text += "\nbelow 5: use the exact p";
   return text;
 }

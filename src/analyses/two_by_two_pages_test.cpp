@@ -117,7 +117,7 @@ bool Shows(const std::vector<std::string>& lines, const std::string& line) {
 TEST(MoreOnTable, TheExampleTableReadsAsItsPagesSayIt) {
   const std::vector<FigurePage> pages = MoreOnTablePages({10, 20, 30, 40});
   const std::vector<FigurePage> expected = {
-      {"Expected counts:", "12.00 18.00", "28.00 42.00"},
+      {"Expected counts:", "12.00 and 18.00", "28.00 and 42.00"},
       {"Chi square, no correction", "0.79, p .373", "Yates' correction held", "at 0: 0.45, p .504"},
       {"Fisher exact p .504", "two-sided: tables no", "more likely than this", "Mid-p .386", "twice the smaller tail"},
       {"Odds ratio ad/bc .67", "Woolf 95% interval", ".273 to 1.631"},
