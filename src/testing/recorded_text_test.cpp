@@ -79,11 +79,11 @@ struct Session {
 const std::vector<Session>& Sessions() {
   static const std::vector<Session> sessions = {
       {"bayes",
-       "1xxxxxxxxanxiety\r1.5\rx.3\rMMPI score\r.7\r.5\rx1interview\r.9\r.2\rx3 ",
+       "1xxxxxxxxanxiety\r1.5\rx.3\rMMPI score\r.7\r.5\rx1interview\r.9\r.2\rx4xxxxxxxxxx3 ",
        {"Assume that about 30%", "THE PROBABILITY MUST BE", "The probability for", "MMPI score and",
-        "Clinical Inference"}},
-      {"binomial", "2xx10\r8\rx110\r12\rx20\r15\rx2 ",
-       {"Number of Successes can", "1: more binomial", "Open Source Edition"}},
+        "likelihood ratio 1.40", "Of 1,000 people like this", "Clinical Inference"}},
+      {"binomial", "2xx10\r8\rx3xxxxxxxx110\r12\rx20\r15\rx2 ",
+       {"two-sided p .109", "Clopper-Pearson:", "Number of Successes can", "1: more binomial", "Open Source Edition"}},
       {"chi_square", "3xxxx10 20\r30 40\rx3xxxxxxxx4xxxxxxxx112 -5\r7 8\rx0 0\r0 0\rx5 6\r7 8\rx2 ",
        {"Expected counts:", "Chi square, no correction", "EACH COUNT MUST BE FROM", "IS 0.  TRY AGAIN.",
         "Talking Large Print"}},
