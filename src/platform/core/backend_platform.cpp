@@ -128,7 +128,7 @@ void BackendPlatform::EchoChange(std::string_view before, std::string_view after
 const Canvas& BackendPlatform::PresentedPage() {
   if (!answering_ || !answerPlace_.Known() || answer_.empty()) return canvas;
   if (!presented_) presented_ = std::make_unique<Canvas>();
-  *presented_ = canvas;
+  presented_->dots = canvas.dots;  // the dots alone: the record is not presented
   PaintAnswerOverlay(*presented_, answerPlace_, answer_);
   return *presented_;
 }
