@@ -109,6 +109,7 @@ void TestPlatform::PollInput(bool) {
 
 void TestPlatform::WaitForInput() {
   ++waits;
+  ShowViews();
   ActOnDueKeys();
   if (keys.empty()) throw ScriptEnd{};
 }
