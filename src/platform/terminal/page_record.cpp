@@ -87,9 +87,9 @@ void PageRecord::WriteAgain() {
   const std::vector<PageLine> lines = written_;
   newPage_ = true;
   WriteNewLines(lines);
-  if (!answering_) return;
+  if (!answering_ || !liveEcho_) return;
   StartLine();
-  text_ += PcToUtf8(liveEcho_ ? prompt_ + echoed_ : prompt_);
+  text_ += PcToUtf8(prompt_ + echoed_);
 }
 
 std::string PageRecord::TakeText() {

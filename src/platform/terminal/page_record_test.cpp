@@ -114,25 +114,22 @@ TEST(PageRecord, DecodesThePcCharacters) {
 // Continued after a stop, the page is written again below what the shell wrote, and an
 // answer being typed is written again with its prompt, to be typed on.
 TEST(PageRecord, WritesThePageAgainAfterAStop) {
-  Page page;
-  PageRecord record(page.platform, true);
-  record.WriteAgain();  // nothing written yet: nothing to write again
-  EXPECT_EQ(record.TakeText(), "");
-  page.Start(record);
+  Page page(true);
+  page.record.WriteAgain();  // nothing written yet: nothing to write again
+  EXPECT_EQ(page.record.TakeText(), "");
+  page.Start();
   page.Draw("ENTER NUMBER");
-  page.Wait(record);
-  record.WriteAgain();
-  EXPECT_EQ(record.TakeText(), "ENTER NUMBER\n\nENTER NUMBER\n");
-  ConsoleWrite(page.platform, '?');
-  record.AnswerChanged("");
-  ConsoleWrite(page.platform, '1');
-  record.AnswerChanged("1");
-  record.LeaveLine();
-  record.WriteAgain();
-  ConsoleWrite(page.platform, '2');
-  record.AnswerChanged("12");
-  record.AnswerEnded();
-  EXPECT_EQ(record.TakeText(), "?1\n\nENTER NUMBER\n?12\n");
+  page.Wait();
+  page.record.LeaveLine();
+  page.record.WriteAgain();
+  EXPECT_EQ(page.record.TakeText(), "ENTER NUMBER\nENTER NUMBER");
+  page.record.AnswerBegun({.lines = {}, .mark = "?"});
+  page.record.AnswerChanged("1");
+  page.record.LeaveLine();
+  page.record.WriteAgain();
+  page.record.AnswerChanged("12");
+  page.record.AnswerEnded();
+  EXPECT_EQ(page.record.TakeText(), "\n?1\nENTER NUMBER\n?12");
 }
 
 }  // namespace
