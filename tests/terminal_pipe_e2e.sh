@@ -7,7 +7,7 @@
 # output a pipe closed under the program, which then ends at once, QUILMOR.DAT always whole.
 # The parts are tests of their own, so that none holds the test command long; the sessions
 # of a part run at once, each in files of its own.
-# Usage: terminal_pipe_e2e.sh QUILSET QUILMOR EXPECTED_TEXT sessions|quilset|input|output
+# Usage: terminal_pipe_e2e.sh QUILSET QUILMOR EXPECTED_TEXT sessions|quilset|pages|input|output
 set -euo pipefail
 quilset=$(realpath "$1")
 quilmor=$(realpath "$2")
@@ -36,12 +36,12 @@ written_as_expected() {  # NAME WHAT
   }
 }
 # QUILMOR with the folder's settings and VOICE, once for each KEYS, all at once; the pages of
-# each against the test backend's for the same keys.
+# each against the test backend's for the same keys (with `expected_option` given to it).
 sessions_at_once() {  # VOICE WHAT KEYS...
   local voice=$1 what=$2 i runs=()
   shift 2
   for ((i = 1; i <= $#; ++i)); do
-    "$expected_text" quilmor 2 2 "$voice" 0 "${!i}" >"expected.$what$i"
+    "$expected_text" ${expected_option:+"$expected_option"} quilmor 2 2 "$voice" 0 "${!i}" >"expected.$what$i"
     run_scripted "$what$i" "${!i}" &
     runs+=($!)
   done
@@ -94,6 +94,44 @@ cmp -s QUILMOR.DAT <(printf ' 3             6 \r\n 0             0 \r\n') || fai
 grep -qxF "CLINICAL INFERENCE" written.quilset || fail "QUILMOR's menu was not written after the hand-over"
 }
 
+# --- pages written as the program's texts stand ---------------------------------------------------
+# Written by hand from the dialogue's texts, apart from any code of the program: each prompt's
+# "?" with its answer on a line of its own, the echo below it.
+part_pages() {
+write_settings 2 2 0 0
+run_scripted binomial $'@10\r8\r'
+cp "$e2e_dir/terminal/binomial_pages.txt" expected.binomial
+written_as_expected binomial "the binomial pages as their texts stand"
+
+# --- a page drawn again with the same dots is written again --------------------------------------
+# At large print a fourth sign is refused: key 1 draws the menu after the result anew, each time.
+write_settings 3 6 0 0
+keys=$'!anxiety\r.3\rs1\r.7\r.5\r\r1s2\r.9\r.2\r\r1s3\r.8\r.4\r\r113 '
+"$expected_text" quilmor 3 6 0 0 "$keys" >expected.again
+run_scripted again "$keys"
+written_as_expected again "the Bayesian menu drawn again at the sign limit"
+menus=$(grep -cxF "1: more diagnostic signs" written.again || true)
+[ "$menus" -eq 5 ] || fail "the menu after a Bayesian result was written $menus times, not 5 (3 results, 2 drawn again)"
+
+# --- no QUILMOR.DAT: every setting 0, no dots drawn, every line written -------------------------
+rm -f QUILMOR.DAT
+run_scripted unset ''
+notice="No QUILMOR.DAT here, so every setting is 0 (no print, no voice): quilset --text chooses the settings."
+printf '%s\n\n%s\n' "$notice" "CLINICAL INFERENCE
+Select:
+1 Bayesian Inference
+2 Binomial Expansion
+3 Chi Square
+-space bar to exit-
+" >expected.unset
+written_as_expected unset "the menu with no QUILMOR.DAT"
+run_scripted unset_keys $'1xx'
+[ "$(grep -cxF "$notice" written.unset_keys || true)" -eq 1 ] || fail "with no QUILMOR.DAT the notice was not written once"
+grep -qxF "of your clients have an" written.unset_keys || fail "with no QUILMOR.DAT the explanation's lines were not written"
+run_scripted unset_quilset $'x222' "$quilset"
+! grep -qF "QUILMOR.DAT here" written.unset_quilset || fail "QUILSET wrote the notice of a missing QUILMOR.DAT"
+}
+
 # --- standard input closed, or empty ----------------------------------------------------------------
 part_input() {
 write_settings 2 2 0 0
@@ -122,7 +160,9 @@ for run in 1 2 3 4; do
   printf '%s' "$keys" >"random$run.keys"
   streams+=("$keys")
 done
-sessions_at_once 0 random "${streams[@]}"
+# The answers overwrite the page's lines in ways no page of the program does: these runs
+# ask only that the terminal write what its page record writes for the same keys here.
+expected_option=--page-record sessions_at_once 0 random "${streams[@]}"
 for run in 1 2 3 4; do
   iconv -f UTF-8 -t UTF-8 "written.random$run" >/dev/null 2>&1 || fail "random keys, run $run: the text written is not UTF-8"
   if LC_ALL=C grep -q '[^[:print:]]' <(LC_ALL=C tr -d '\n\200-\377' <"written.random$run"); then
