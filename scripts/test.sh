@@ -9,7 +9,7 @@
 # QUIL_JOBS sets the parallel jobs of the builds and test runs (default: every core).
 # QUIL_FAIL_STAGE=NAME makes one stage fail on purpose; QUIL_VERBOSE=1 shows all output.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 # shellcheck source=scripts/stages.sh
 source scripts/stages.sh
 jobs=${QUIL_JOBS:-$(nproc)}

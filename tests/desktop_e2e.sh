@@ -20,7 +20,7 @@ geometry_is() { x getwindowgeometry "$wid" | grep -q "Geometry: $1\$"; }
 
 start_probe() {
   start_program "$probe" "$@"
-  wait_until 10 said ready || give_up "the window did not open"
+  wait_until said ready || give_up "the window did not open"
   find_window QUILMOR
 }
 
@@ -56,7 +56,7 @@ page_shows() {  # OX OY DW DH WINDOW_W WINDOW_H
   [ "$mismatches" -eq 0 ]
 }
 check_page() {  # the arguments of page_shows; retries while the window catches up
-  if ! wait_until 5 page_shows "$@" >/dev/null; then
+  if ! wait_until page_shows "$@" >/dev/null; then
     page_shows "$@" || true
     fail "the page in a $5x$6 window is not shown in ($1, $2, $3, $4)"
   fi
@@ -68,7 +68,7 @@ check_page() {  # the arguments of page_shows; retries while the window catches 
 start_probe 2500
 geometry_is 1024x768 || fail "the window did not open as large as the 4:3 desktop: $(x getwindowgeometry "$wid")"
 x key a shift+1
-wait_until 5 eval 'grep -q "^queued" out' || give_up "the opening delay did not end"
+wait_until eval 'grep -q "^queued" out' || give_up "the opening delay did not end"
 said "queued 97 33" || fail "keys typed during the delay: $(grep '^queued' out), expected 97 33"
 
 check_page 0 0 1024 768 1024 768
@@ -78,7 +78,7 @@ keys=(b shift+2 shift+3 Return KP_Enter Escape BackSpace Tab shift+Tab F1 F10 F1
 expected="98 64 35 13 13 27 8 9 0 15 0 59 0 68 0 133 0 134 0 72 0 80 0 75 0 77 0 71 0 79 0 73 0 81"
 expected+=" 0 82 0 83 0 72 1 26 3 0 16 0 50 0 120"
 x key "${keys[@]}"
-wait_until 5 received_is "$expected" || fail "keys: $(received)
+wait_until received_is "$expected" || fail "keys: $(received)
 expected: $expected"
 # xdotool types a character outside the keyboard map by mapping a spare key for a moment;
 # on a loaded machine the key can come after the map is put back, and X delivers nothing.
@@ -86,7 +86,7 @@ expected: $expected"
 expected+=" 130"
 for _ in 1 2 3; do
   x type 'é'
-  wait_until 2 received_is "$expected" && break
+  wait_until received_is "$expected" && break
 done
 received_is "$expected" || fail "typed é: $(received)
 expected: $expected"
@@ -105,7 +105,7 @@ awk -v p="$percent" 'BEGIN { exit !(p < 20) }' || fail "the wait for a key uses 
 
 # A wider window: the page keeps 4:3 in the middle, with black bars left and right.
 x windowsize "$wid" 1000 600
-wait_until 5 geometry_is 1000x600 || fail "the window could not be resized"
+wait_until geometry_is 1000x600 || fail "the window could not be resized"
 check_page 100 0 800 600 1000 600
 
 # Alt+Enter is the window's (full screen on and off again), never the program's.
@@ -113,7 +113,7 @@ x key alt+Return
 x key alt+KP_Enter
 x key z
 expected+=" 122"
-wait_until 5 received_is "$expected" || fail "after Alt+Enter: $(received)
+wait_until received_is "$expected" || fail "after Alt+Enter: $(received)
 expected: $expected"
 
 # Closing the window ends the program with exit code 0.
@@ -132,7 +132,7 @@ wait_for_end
 no_display() {  # MESSAGE [VARIABLE=VALUE ...]
   local message=$1 status=0
   shift
-  env -u DISPLAY -u WAYLAND_DISPLAY "$@" timeout 10 "$probe" >out 2>err || status=$?
+  env -u DISPLAY -u WAYLAND_DISPLAY "$@" timeout "$quil_watchdog" "$probe" >out 2>err || status=$?
   { [ "$status" -eq 1 ] && grep -q "^desktop_probe: $message" err; } ||
     fail "without a display ($*): exit code $status, $(cat err)"
 }

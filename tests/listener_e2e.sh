@@ -21,8 +21,8 @@ device_open() { [ -n "$(find "/proc/$pid/fd" -lname "$work/audio.raw" 2>/dev/nul
 audio_threads() { cat /proc/"$pid"/task/*/comm 2>/dev/null | grep -c '^SDLAudio' || true; }
 # Waits for the device to open (its file appears) and then to close again.
 speech_heard() {  # WHAT
-  wait_until 10 test -e audio.raw || give_up "no audio device was opened for $1"
-  wait_until 60 eval '! device_open' || give_up "the audio device stayed open after $1"
+  wait_until test -e audio.raw || give_up "no audio device was opened for $1"
+  wait_until eval '! device_open' || give_up "the audio device stayed open after $1"
 }
 # Sets `first`, `last` and `loud` (seconds) from the audio file.
 read_span() { read -r first last loud < <("$span_of" audio.raw "$sample_rate"); }
@@ -74,9 +74,9 @@ printf 'rate = 175\n' >"$rate_file"
 rm -f audio.raw
 start_program "$quilmor"
 find_window QUILMOR
-wait_until 10 test -e audio.raw || give_up "no audio device was opened for the menu"
+wait_until test -e audio.raw || give_up "no audio device was opened for the menu"
 # The device plays in real time: once it has played a second of the menu, the key cuts it.
-wait_until 10 played_a_second ||
+wait_until played_a_second ||
   give_up "the device never played a second of the menu"
 press Control_L
 speech_heard "Ctrl alone"
