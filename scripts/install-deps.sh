@@ -18,7 +18,7 @@ else
     speech-dispatcher
     libbrlapi-dev brltty xbrlapi
     googletest libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick libx11-dev clang shellcheck tmux
+    xvfb xauth xdotool imagemagick libx11-dev clang shellcheck tmux stress-ng
     libclang-rt-14-dev llvm-14
     debhelper dpkg-dev fakeroot lintian appstream man-db
   )
