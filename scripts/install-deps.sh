@@ -6,6 +6,8 @@ set -euo pipefail
 if [ "${1:-}" = web ]; then
   # The site's icons are drawn by a program built for this machine with libpng.
   packages=(emscripten chromium firefox-esr python3 g++ libpng-dev)
+  # Boost.Math's headers give the figures beyond the results, in the browser build too.
+  packages+=(libboost-math-dev)
   # A real screen reader on a private desktop reads the site in the tests.
   packages+=(orca at-spi2-core dbus-daemon speech-dispatcher xvfb xdotool gsettings-desktop-schemas libglib2.0-bin)
   # Node and npm drive the browser tests; a node from elsewhere already on the PATH is kept.
@@ -17,7 +19,8 @@ else
     libsdl2-dev libespeak-ng-dev espeak-ng-data espeak-ng libpng-dev
     speech-dispatcher
     libbrlapi-dev brltty xbrlapi
-    googletest libgtest-dev libbenchmark-dev
+    libboost-math-dev
+    googletest libgtest-dev libbenchmark-dev r-base-core python3-scipy
     xvfb xauth xdotool imagemagick libx11-dev clang shellcheck tmux stress-ng
     libclang-rt-14-dev llvm-14
     debhelper dpkg-dev fakeroot lintian appstream man-db

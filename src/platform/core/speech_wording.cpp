@@ -168,6 +168,9 @@ std::string RewordWord(std::string_view word, bool first, bool nextIsZero) {
   // A number after a word, its sign glued between them: the word, then the signed number.
   if (size_t sign = GluedSign(word); sign != std::string_view::npos)
     return std::string(word.substr(0, sign)) + " " + RewordWord(word.substr(sign), false, nextIsZero);
+  // "<" before a figure, apart or glued to it, is "less than".
+  if (word == "<") return "less than";
+  if (word.starts_with('<') && StartsNumber(word.substr(1))) return "less than " + RewordWord(word.substr(1), false, nextIsZero);
   // The overflow mark of a number that does not fit its mask is not spoken.
   if (word.starts_with('%') && StartsNumber(word.substr(1))) word.remove_prefix(1);
   // The text of a number that is not finite ("1.#D+INF").

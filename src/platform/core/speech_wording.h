@@ -26,6 +26,7 @@ bool IsBlockEnd(std::string_view received);
 //   "of minus point zero 5";
 // - an exponent part is read out: "1point5d+20" becomes "1 point 5 times ten to the power of
 //   20", "1pointd-20" "1 times ten to the power of minus 20"; "1.#d+inf" is "infinity";
+// - "<" is "less than": "p < point zero zero1" becomes "p less than point zero zero 1";
 // - the overflow mark before a number that does not fit its mask is dropped: "%1234.50" is
 //   "1,234 point 5 0";
 // - control bytes (CR, LF, NUL, ...) become blanks; words are joined by single blanks.

@@ -84,6 +84,10 @@ const WordingCase kProgramLines[] = {
     {"chi square is %65530.00  ", "chi square is 65,530 point 0 0"},
     {"is 0point try again.  ", "is 0. try again."},
     {"0 to 32767. try again.  ", "0 to 32,767. try again."},
+    // The pages beyond the results: a p below one thousandth.
+    {"so p is < point zero zero1  ", "so p is less than point zero zero 1"},
+    {"< point zero zero1  ", "less than point zero zero 1"},
+    {"p <point zero zero1  ", "p less than point zero zero 1"},
     // The setup program speaks its lines as displayed.
     {"Select Print Size: ", "Select Print Size:"},
     {"1 is small ", "1 is small"},
