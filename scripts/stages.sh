@@ -23,10 +23,10 @@ stage_log=
 stage_start=$SECONDS
 
 stages_begin() {  # LOG_FILE
-  stage_log=$1
+  mkdir -p "$(dirname "$1")"
+  : >"$1"
+  stage_log=$(realpath "$1")
   stage_start=$SECONDS
-  mkdir -p "$(dirname "$stage_log")"
-  : >"$stage_log"
   echo "The whole output goes to $stage_log"
 }
 

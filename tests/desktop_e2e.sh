@@ -18,6 +18,17 @@ received() { sed -n 's/^keys //p' out | tr '\n' ' ' | sed 's/ $//'; }
 received_is() { [ "$(received)" = "$1" ]; }
 geometry_is() { x getwindowgeometry "$wid" | grep -q "Geometry: $1\$"; }
 
+# The server's keyboard map with é on a spare key (<I248>) besides the US layout, so that
+# xdotool types it as any other key (a character outside the map would be typed by mapping a
+# spare key for a moment, and on a busy machine the key could come after the map is back).
+keymap_with_eacute() {
+  mkdir -p xkb/symbols
+  echo 'xkb_symbols "eacute" { key <I248> { [ eacute ] }; };' >xkb/symbols/quil
+  setxkbmap -layout us -print | sed 's/\(xkb_symbols *{ *include "[^"]*\)"/\1+quil(eacute)"/' >xkb/map.xkb
+  timeout "$quil_watchdog" xkbcomp -w 0 -I"$work/xkb" xkb/map.xkb "$DISPLAY" || give_up "cannot load the keyboard map"
+}
+keymap_with_eacute
+
 start_probe() {
   start_program "$probe" "$@"
   wait_until said ready || give_up "the window did not open"
@@ -64,10 +75,12 @@ check_page() {  # the arguments of page_shows; retries while the window catches 
 
 # --- one session: keys, the page, CPU, resizing, closing -------------------------------------
 
-# The probe idles 2.5 seconds first: keys typed meanwhile must be kept for the program.
-start_probe 2500
+# The probe idles first, until the file typed exists: keys typed meanwhile must be kept for the
+# program.
+start_probe "$work/typed"
 geometry_is 1024x768 || fail "the window did not open as large as the 4:3 desktop: $(x getwindowgeometry "$wid")"
 x key a shift+1
+: >"$work/typed"
 wait_until eval 'grep -q "^queued" out' || give_up "the opening delay did not end"
 said "queued 97 33" || fail "keys typed during the delay: $(grep '^queued' out), expected 97 33"
 
@@ -80,15 +93,11 @@ expected+=" 0 82 0 83 0 72 1 26 3 0 16 0 50 0 120"
 x key "${keys[@]}"
 wait_until received_is "$expected" || fail "keys: $(received)
 expected: $expected"
-# xdotool types a character outside the keyboard map by mapping a spare key for a moment;
-# on a loaded machine the key can come after the map is put back, and X delivers nothing.
-# So the character is typed again when nothing came, and it must then arrive exactly once.
+# é is on a key of its own in the keyboard map (keymap_with_eacute above): typed once, it
+# arrives once.
 expected+=" 130"
-for _ in 1 2 3; do
-  x type 'é'
-  wait_until received_is "$expected" && break
-done
-received_is "$expected" || fail "typed é: $(received)
+x type 'é'
+wait_until received_is "$expected" || fail "typed é: $(received)
 expected: $expected"
 
 # Waiting for a key must not spin.

@@ -204,12 +204,14 @@ TEST_F(SpeechDriverTest, SilenceCutsTheLineAndEverythingQueued) {
   Speak(kLongLine);
   // Cut once the first line is heard.
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(audioFile_) && FindSound(ReadSamples(audioFile_)).loud > 0; }));
+  const size_t playedBefore = ReadSamples(audioFile_).size();
   synthesizer_->Silence();
   ASSERT_TRUE(WaitUntilDeviceClosed());  // nothing queued for a moment: let go
   Sound sound = FindSound(ReadSamples(audioFile_));
-  // The three lines would sound for about 12 seconds; the sound ends near the silence.
+  // The three lines would sound for about 12 seconds; the sound ends near the silence, however
+  // long this test took to see the first line.
   EXPECT_GT(sound.loud, 0u);
-  EXPECT_LT(Seconds(sound.last), 1.5);
+  EXPECT_LT(Seconds(sound.last), Seconds(playedBefore) + 1.5);
   // The driver speaks again after a silence.
   EXPECT_GT(SoundOf({kLine}).loud, 0u);
 }
