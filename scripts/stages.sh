@@ -63,15 +63,15 @@ stage() {  # NAME COMMAND [ARGUMENTS...]
   output=$(mktemp)
   printf '== %s\n' "$name" | tee -a "$stage_log"
   if [ "${QUIL_FAIL_STAGE:-}" = "$name" ]; then
-    echo "$name: made to fail (QUIL_FAIL_STAGE)" >"$output"
+    echo "$name: made to fail (QUIL_FAIL_STAGE)" | tee "$output" >>"$stage_log"
     status=1
-  elif [ -n "${QUIL_VERBOSE:-}" ]; then
-    ("$@") </dev/null 2>&1 | tee "$output" || status=$?
   else
-    ("$@") </dev/null >"$output" 2>&1 || status=$?
+    # Into the log as it comes (and to the console with QUIL_VERBOSE); the exit code beside it.
+    { ("$@") </dev/null 2>&1 || echo $? >"$output.status"; } | tee "$output" |
+      if [ -n "${QUIL_VERBOSE:-}" ]; then tee -a "$stage_log"; else cat >>"$stage_log"; fi
+    if [ -s "$output.status" ]; then status=$(cat "$output.status"); fi
   fi
   seconds=$((SECONDS - start))
-  cat "$output" >>"$stage_log"
   counts=$(stage_counts "$output")
   if [ -n "$counts" ]; then
     read -r passed failed <<<"$counts"
@@ -99,7 +99,7 @@ stage() {  # NAME COMMAND [ARGUMENTS...]
   stage_names+=("$name")
   stage_verdicts+=("$verdict")
   stage_times+=("$seconds")
-  rm -f "$output"
+  rm -f "$output" "$output.status"
   return 0
 }
 
