@@ -76,8 +76,8 @@ stage() {  # NAME COMMAND [ARGUMENTS...]
   if [ -n "$counts" ]; then
     read -r passed failed <<<"$counts"
     # A stage that failed where its suites did not (a build that broke first) counts once more.
-    if [ $status -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
-  elif [ $status -eq 0 ]; then
+    if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
+  elif [ "$status" -eq 0 ]; then
     passed=1 failed=0
   else
     passed=0 failed=1
@@ -85,7 +85,7 @@ stage() {  # NAME COMMAND [ARGUMENTS...]
   stage_tests_passed=$((stage_tests_passed + passed))
   stage_tests_failed=$((stage_tests_failed + failed))
   verdict=passed
-  if [ $status -ne 0 ]; then
+  if [ "$status" -ne 0 ]; then
     verdict=FAILED
     echo "$name failed (exit code $status); its output is in $stage_log"
     if grep -qE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(\*\*\*|Failed)' "$output"; then
