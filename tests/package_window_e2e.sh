@@ -12,7 +12,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 export XDG_DATA_HOME=$work/data HOME=$work/home
 unset XDG_CONFIG_HOME
-mkdir "$HOME"
+mkdir -p "$HOME"
 home=$XDG_DATA_HOME/quilmor
 
 start_program "$quilset" --home
