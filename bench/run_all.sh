@@ -46,6 +46,14 @@ bash "$here/hostile_bench.sh" "$build" 2>&1 | grep -v '^CRITICAL' | tee "$out/ho
 echo "== terminal_bench.sh"
 bash "$here/terminal_bench.sh" "$build/quilmor" 2>&1 | tee "$out/terminal.txt"
 
+echo
+echo "== fisher_scipy.sh"
+bash "$here/fisher_scipy.sh" "$build" 2>&1 | tee "$out/fisher.txt"
+
+echo
+echo "== further_pages_utterances.sh"
+bash "$here/further_pages_utterances.sh" "$build/quilmor" 5 2>&1 | tee "$out/further.txt"
+
 # The real time of one benchmark, in its own unit, from the JSON of its program (one field
 # a line): BENCH_PROGRAM NAME
 time_of() {
@@ -94,3 +102,5 @@ echo "page read back as text lines (the desktop's braille view, the terminal edi
   "$(time_of quilmor_bench BM_ReadPage/menu/medium), prompt $(time_of quilmor_bench BM_ReadPage/prompt/medium)," \
   "credits $(time_of quilmor_bench BM_ReadPage/credits/medium) at medium print"
 grep -E '^braille:' "$out/braille.txt"
+echo "Fisher's exact p, four counts of 32,767: $(time_of two_by_two_bench BM_FisherExact/all_32767)"
+grep -E '^  (Return|key)' "$out/further.txt"

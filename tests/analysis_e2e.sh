@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # One analysis of QUILMOR as a user meets it, with voice on at medium print: from the main
-# menu's shifted key (no explanation) through every prompt, typed answer and echo to the
-# result and the after-result menu, back to the main menu, and the space bar to the credits
-# and the end with exit code 0. Every line spoken reaches the FIFO VX, byte for byte as
-# expected, the result line among them. Given the listener wording program, the lines are
-# heard instead through a real Speech Dispatcher server started by the test, each one message
-# in the listener wording. With QUIL_EXPECTED_TEXT naming the expected_text program, the same
-# session runs in the terminal edition under tmux, with no X server, and its text is the test
-# backend's pages for the same keys.
+# menu's shifted key (no explanation) through every prompt, typed answer and echo to the result
+# and the after-result menu (for chi square, the pages of its keys 4 and 3 and back), back to
+# the main menu, and the space bar to the credits and the end with exit code 0. Every line
+# spoken reaches the FIFO VX, byte for byte as expected, the result line among them. Given the
+# listener wording program, the lines are heard instead through a real Speech Dispatcher server
+# started by the test, each one message in the listener wording. With QUIL_EXPECTED_TEXT naming
+# the expected_text program, the same session runs in the terminal edition under tmux, with no X
+# server, and its text is the test backend's pages for the same keys.
 # Usage: analysis_e2e.sh QUILMOR bayes|binomial|chi_square [LISTENER_WORDING]
 set -euo pipefail
 quilmor=$(realpath "$1")
@@ -44,6 +44,16 @@ menu_after_result() {  # CHOICES...
   for choice in "$@"; do say "$choice"; done
   stop
   heard "the menu after the result"
+}
+
+# A page after a chi-square result: its lines, the foot prompt, then a key that goes on.
+further_page() {  # LINES...
+  local line
+  for line in "$@"; do say "$line"; done
+  say "-anykey to continue-"
+  stop
+  heard "the page beginning '$1'"
+  press Return
 }
 
 bayes() {
@@ -134,9 +144,30 @@ chi_square() {
   say "p is .373"
   stop
   any_key_after_result
-  menu_after_result "1: more chi square" "2: return to menu"
+  local choices=("1: more chi square" "2: return to menu" "3: more on this table" "4: read as a test")
+  menu_after_result "${choices[@]}"
   spoke "chi square is 0point79  "
   spoke ".p is point.373  "
+  # Key 4: the table read as a test, page by page, then the same menu again.
+  press 4
+  further_page "Read as a test:" "top row: test positive," "bottom row: negative;" "left column: condition" \
+    "present, right: absent."
+  further_page "Clopper-Pearson 95%" "Sensitivity .250" ".127 to .412" "Specificity .667" ".533 to .783"
+  further_page "Clopper-Pearson 95%" "Positive predictive .333" ".173 to .528" "Negative predictive .571" \
+    ".447 to .689"
+  further_page "Log 95% intervals" "Positive LR .75" ".393 to 1.430" "Negative LR 1.13" ".873 to 1.449"
+  menu_after_result "${choices[@]}"
+  # Key 3: its six pages, then the menu again.
+  press 3
+  further_page "Expected counts:" "12.00 and 18.00" "28.00 and 42.00"
+  further_page "Chi square, no correction" "0.79, p .373" "Yates' correction held" "at 0: 0.45, p .504"
+  further_page "Fisher exact p .504" "two-sided: tables no" "more likely than this" "Mid-p .386" \
+    "twice the smaller tail"
+  further_page "Odds ratio ad/bc .67" "Woolf 95% interval" ".273 to 1.631"
+  further_page "Relative risk .78" "left column, top row" "against bottom row" "log 95% interval" ".438 to 1.381"
+  further_page "Risk difference -.095" "left column, top row" "minus bottom row" "Wald 95% interval" \
+    "-.300 to .109"
+  menu_after_result "${choices[@]}"
   press 2
 }
 

@@ -17,8 +17,8 @@
 #   speech_conf_link          a speech.conf that is a link, and
 #   speech_conf_size_limit    one near the size read back: the new rate holds for the session,
 #                             the file is as it was, one line says the rate is not kept
-#   killed_rate_writes        programs killed while the rate keys write: the next write leaves
-#                             nothing but a whole speech.conf
+#   killed_rate_writes        programs killed while the rate keys write: the next write gives a
+#                             whole speech.conf and leaves another writer's file as it was
 #   settings_folder           a QUILMOR.DAT that is a folder: QUILSET says so, exit code 1
 #   no_quilmor_beside         a QUILSET with no QUILMOR beside it: says so, exit code 1, the
 #                             settings written
@@ -260,7 +260,7 @@ case_killed_rate_writes() {
     kill_program QUILMOR
     wait || true
   done
-  # What a write cut short leaves, whatever the kills above left.
+  # What looks like a write cut short is another writer's: never written through nor removed.
   printf 'rate = 1' >config/quilmor/speech.conf.new
   printf 'rate = 175\n' >config/quilmor/speech.conf
   start_program "$quilmor"
@@ -269,7 +269,12 @@ case_killed_rate_writes() {
   wait_until grep -qx 'rate = 193' config/quilmor/speech.conf || fail "the rate was not kept: $(cat config/quilmor/speech.conf)"
   press space
   wait_for_end
-  [ "$(ls -A config/quilmor)" = speech.conf ] || fail "left beside speech.conf: $(ls -A config/quilmor)"
+  [ "$(cat config/quilmor/speech.conf.new)" = 'rate = 1' ] || fail "another writer's file was changed"
+  # Beside speech.conf only the lock, that file, and what a write killed (SIGKILL) left.
+  local left
+  left=$(find config/quilmor -mindepth 1 -printf '%f\n' |
+         grep -Ev '^(speech\.conf|\.lock|speech\.conf\.new|\.speech\.conf\.new\.[0-9]+-[0-9]+-[0-9]+)$' || true)
+  [ -z "$left" ] || fail "left beside speech.conf: $left"
 }
 
 case_settings_folder() {

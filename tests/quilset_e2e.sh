@@ -55,7 +55,7 @@ find_window QUILMOR
 [ "$(realpath "/proc/$pid/cwd")" = "$(realpath "$work")" ] || fail "QUILMOR runs in $(realpath "/proc/$pid/cwd")"
 cmp -s QUILMOR.DAT <(printf ' 3             6 \r\n 1             0 \r\n') ||
   fail "QUILMOR.DAT holds $(cat -A QUILMOR.DAT)"
-[ ! -e 'QUILMOR.$$$' ] || fail "the settings' temporary file was left behind"
+! compgen -G 'QUILMOR.$$$*' >/dev/null || fail "the settings' temporary file was left behind"
 
 # The title "CLINICAL INFERENCE" at (10, 10), 3 by 6, 25 dots apart, in blue.
 wait_for_screen "the title is not shown in blue at large print" \

@@ -114,13 +114,14 @@ bool AppendInput(Random& random, std::string& keys) {
 // Keys that lead from the main menu through a dialogue and back to the menu, never leaving
 // through the exit screen: through the introductions and their space bar, and through
 // results, refusals and the after-result menus with typed answers.
-constexpr std::array<std::string_view, 8> kRoundTrips = {
+constexpr std::array<std::string_view, 9> kRoundTrips = {
     "2\r ",
     "3\r\r\r ",
     "1\r\r\r\r\r\r\r ",
     "@10\r8\r\r2",
     "@10\r12\r\r10\r8\r\r15\r2\r\r2",
     "#12 5\r7 15\r\r2",
+    "#12 0\r7 15\r\r3\r\r\r\r\r\r4\r\r\r\r2",  // the pages of keys 3 and 4 after a result
     "#0 0\r0 0\r\r12 5\r7 15\r\r1-1 4\r2 3\r\r1 1\r1 1\r\r2",
     "!anxiety\r2\r\r.3\rmmpi\r1.5\r\r.7\r.5\r\r1rorschach\r0\r0\r\r.6\r.2\r\r2fear\r.5\rx\r.5\r.5\r\r3",
 };
@@ -239,7 +240,7 @@ class SoakRun {
   std::uintptr_t stackAfterWarmUp_ = 0;
   std::vector<std::uint64_t> shapes_ = FontShapes();
   std::vector<std::uint8_t> explained_ = std::vector<std::uint8_t>(kCanvasWidth * kCanvasHeight);
-  std::array<Milestone, 14> milestones_ = {{{"clinical inference  "},
+  std::array<Milestone, 16> milestones_ = {{{"clinical inference  "},
                                             {"assume that about 30%"},
                                             {"considering prior and"},
                                             {"1: more diagnostic signs"},
@@ -251,6 +252,8 @@ class SoakRun {
                                             {"number of successes can"},
                                             {"chi square analysis"},
                                             {"1: more chi square"},
+                                            {"expected counts:"},
+                                            {"read as a test:"},
                                             {"each count must be from"},
                                             {"a row or column total"}}};
 };

@@ -39,6 +39,7 @@ sessions=(
   $'!café\r.3\rfièvre ½\r.7\r.5\r\r1'  # ends at standard input's end, at the sign prompt
   $'#12\x7f0 2\b20\r30 40\r'          # Backspace as DEL and as BS
   $'\e[A\e[1;5D\eOP\e[15~#1 2\r3 4\r\e\r2 '
+  $'#12 0\r5 9\r\r3xxxxxx4xxxx2 '     # the pages after a chi-square result, a count of 0
   $'1\e'                              # Escape last: taken before the end of the input
 )
 # Screen only, every session; with voice (a FIFO VX, the utterances go to it), the analyses'.
@@ -54,6 +55,8 @@ for voice in 0 1; do
 done
 "$expected_text" quilmor 2 2 1 0 "${sessions[0]}" | grep -qxF "anxiety is .38" ||
   fail "the Bayesian session's result line is not among the expected pages"
+"$expected_text" quilmor 2 2 0 0 "${sessions[8]}" | grep -qxF "no finite odds ratio:" ||
+  fail "the chi-square session's odds ratio line is not among the expected pages"
 
 # QUILSET's answers, then QUILMOR with --text through the same pipes.
 rm -f QUILMOR.DAT
@@ -117,7 +120,7 @@ for bytes in 1 40 90 150 200 260 400 100000; do
   [ "$status" -eq 0 ] || [ "$status" -eq 141 ] || fail "QUILSET, output closed after $bytes bytes: exit code $status"
   cmp -s QUILMOR.DAT <(printf '%s' "$old") || cmp -s QUILMOR.DAT <(printf '%s' "$new") ||
     fail "QUILSET, output closed after $bytes bytes: QUILMOR.DAT holds $(cat -A QUILMOR.DAT)"
-  [ ! -e 'QUILMOR.$$$' ] || fail "QUILSET, output closed after $bytes bytes: a temporary file was left"
+  ! compgen -G 'QUILMOR.$$$*' >/dev/null || fail "QUILSET, output closed after $bytes bytes: a temporary file was left"
 done
 
 finish "terminal edition through pipes"

@@ -12,6 +12,8 @@
 #include "platform/terminal/terminal_platform.h"
 #include "host/termination.h"
 
+QUIL_HOLD_ENDING_SIGNALS_AT_FIRST;
+
 int main(int argc, char** argv) {
   constexpr ProgramText kProgram{"quilmor", "A talking, large-print tutor and calculator for clinical inference."};
   EndAtOnceOnTermination();

@@ -14,6 +14,8 @@
 #include "host/termination.h"
 #include "setup/quilset.h"
 
+QUIL_HOLD_ENDING_SIGNALS_AT_FIRST;
+
 int main(int argc, char** argv) {
   constexpr ProgramText kProgram{"quilset",
                                  "Asks for voice, print size and screen, writes QUILMOR.DAT and starts quilmor."};

@@ -7,8 +7,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analyses/dialogue_steps.h"
+#include "analyses/figures.h"
+#include "analyses/two_by_two_pages.h"
 #include "analyses/quilmor.h"
 #include "display/line_output.h"
 #include "numtext/mask.h"
@@ -56,7 +59,8 @@ void EnterRow(Quilmor& q, PageLines lines) {
 
 constexpr Lines<2> kCountRangeLines = {"EACH COUNT MUST BE FROM", "0 TO 32767.  TRY AGAIN."};
 constexpr Lines<2> kZeroTotalLines = {"A ROW OR COLUMN TOTAL", "IS 0.  TRY AGAIN."};
-constexpr Lines<3> kNextMenuLines = {"Select:", "1: more chi square", "2: return to menu"};
+constexpr Lines<5> kNextMenuLines = {"Select:", "1: more chi square", "2: return to menu", "3: more on this table",
+                                     "4: read as a test"};
 
 bool HasNegativeCell(const ChiSquareTable& t) { return t.a < 0 || t.b < 0 || t.c < 0 || t.d < 0; }
 
@@ -70,6 +74,14 @@ std::string ChiText(double chiSquare) {
   std::string text = FormatMask(NumberText(chiSquare), "###.##");
   text.erase(0, text.find_first_not_of(' '));
   return text;
+}
+
+TwoByTwoCells Cells(const ChiSquareTable& t) { return {t.a, t.b, t.c, t.d}; }
+
+// The pages, then the menu after the result again.
+Next ShowFurther(Quilmor& q, const std::vector<FigurePage>& pages) {
+  if (Leave leave = SayPages(q, pages)) return *leave;
+  return {ChiSquareNextMenu};
 }
 
 }  // namespace
@@ -134,5 +146,10 @@ Next ChiSquareNextMenu(Quilmor& q) {
     const std::int16_t key = WaitForKey(q.platform);
     if (key == kKeyOne) return {AskTopRow};
     if (key == kKeyTwo) return kLeaveToMenu;
+    if (key == kKeyThree) return {MoreOnThisTable};
+    if (key == kKeyFour) return {ReadAsATest};
   }
 }
+
+Next MoreOnThisTable(Quilmor& q) { return ShowFurther(q, MoreOnTablePages(Cells(q.chiSquare.table))); }
+Next ReadAsATest(Quilmor& q) { return ShowFurther(q, ReadAsTestPages(Cells(q.chiSquare.table))); }

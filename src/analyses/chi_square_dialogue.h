@@ -11,3 +11,5 @@ Next CountRangeError(Quilmor& q);  // a count outside 0 to 32767
 Next ZeroTotalError(Quilmor& q);   // a row or column total of 0
 Next ChiSquareResult(Quilmor& q);
 Next ChiSquareNextMenu(Quilmor& q);
+Next MoreOnThisTable(Quilmor& q);  // key 3 after a result: the table's other figures
+Next ReadAsATest(Quilmor& q);      // key 4 after a result: the table as a diagnostic test

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "analyses/chi_square_dialogue.h"
+#include "analyses/two_by_two_pages.h"
 #include "testing/harness.h"
 #include "testing/page_reader.h"
 #include "testing/screen.h"
@@ -32,6 +34,9 @@ void ExpectLines(const ChiRun& run, int row, int ink, const std::vector<std::str
 
 const std::vector<std::string> kTopRowPage = {"Enter the two numbers", "for the top row (with", "space between) and then",
                                               "press return."};
+
+const std::vector<std::string> kNextMenu = {"Select:", "1: more chi square", "2: return to menu",
+                                            "3: more on this table", "4: read as a test"};
 
 // Menu key #, then the two typed rows.
 void EnterTable(Harness& h, const char* top, const char* bottom) {
@@ -105,7 +110,118 @@ TEST_P(ChiSquarePages, BottomRowPageFollowsTheTopRow) {
   EXPECT_EQ(run.h.q->chiSquare.table.b, 34);
 }
 
+TEST_P(ChiSquarePages, TheMenuAfterTheResultHasFiveLines) {
+  ChiRun run(GetParam());
+  EnterTable(run.h, "10 20", "30 40");
+  run.h.platform.PressKey('x');
+  run.h.Run();
+  ExpectLines(run, 0, kWhite, kNextMenu);
+  EXPECT_EQ(run.Line(5, kWhite), "");
+}
+
+// Keys 3 and 4 after a result: each page in turn, white from the top, ending in the foot
+// prompt, and after the last the menu again.
+struct FurtherChoice {
+  char key;
+  std::vector<FigurePage> (*pages)(const TwoByTwoCells&);
+};
+
+TEST_P(ChiSquarePages, KeysThreeAndFourShowTheirPagesThenTheMenu) {
+  for (const FurtherChoice choice : {FurtherChoice{'3', MoreOnTablePages}, FurtherChoice{'4', ReadAsTestPages}}) {
+    const std::vector<FigurePage> pages = choice.pages({10, 20, 30, 40});
+    ASSERT_GE(pages.size(), 4u);
+    for (std::size_t shown = 0; shown <= pages.size(); ++shown) {
+      ChiRun run(GetParam());
+      EnterTable(run.h, "10 20", "30 40");
+      run.h.platform.PressKey('x');
+      run.h.platform.PressKey(choice.key);
+      for (std::size_t k = 0; k < shown; ++k) run.h.platform.PressKey('x');
+      run.h.Run();
+      SCOPED_TRACE(testing::Message() << "key " << choice.key << " page " << shown);
+      if (shown == pages.size()) {
+        ExpectLines(run, 0, kWhite, kNextMenu);
+        continue;
+      }
+      ExpectLines(run, 0, kWhite, pages[shown]);
+      EXPECT_EQ(run.Line(static_cast<int>(pages[shown].size()), kWhite), "");
+      EXPECT_EQ(run.Foot(), "-anykey to continue-");
+      EXPECT_FALSE(run.h.ended);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(PrintSizes, ChiSquarePages, testing::Values(kMedium, kLarge));
+
+// Every page of every table of the reference cases, drawn at large print: at most five lines
+// above the foot prompt, each read back whole off the canvas.
+TEST(ChiSquareFurther, EveryPageFitsAtLargePrint) {
+  const char* tables[][2] = {{"10 20", "30 40"}, {"50 10", "10 50"}, {"2 8", "10 5"},   {"0 10", "8 12"},
+                             {"12 0", "5 9"},    {"32767 0", "0 32767"}, {"10 30", "25 15"}, {"5 5", "5 6"}};
+  for (const auto& table : tables) {
+    for (const char key : {'3', '4'}) {
+      ChiRun probe(kLarge);
+      EnterTable(probe.h, table[0], table[1]);
+      probe.h.Run();
+      const ChiSquareTable& t = probe.h.q->chiSquare.table;
+      const TwoByTwoCells cells{t.a, t.b, t.c, t.d};
+      const std::vector<FigurePage> pages = key == '3' ? MoreOnTablePages(cells) : ReadAsTestPages(cells);
+      for (std::size_t shown = 0; shown < pages.size(); ++shown) {
+        ChiRun run(kLarge);
+        EnterTable(run.h, table[0], table[1]);
+        run.h.platform.Type(std::string("x") + key + std::string(shown, 'x'));
+        run.h.Run();
+        SCOPED_TRACE(testing::Message() << table[0] << " / " << table[1] << " key " << key << " page " << shown);
+        ASSERT_LE(pages[shown].size(), 5u);
+        for (std::size_t row = 0; row < pages[shown].size(); ++row) {
+          EXPECT_LE(pages[shown][row].size(), 25u);
+          EXPECT_EQ(run.Line(static_cast<int>(row), kWhite), pages[shown][row]) << run.Saved("further");
+        }
+        EXPECT_LE(kLarge.LineY(static_cast<int>(pages[shown].size())), 322);  // the foot line's y
+        EXPECT_EQ(run.Foot(), "-anykey to continue-");
+      }
+    }
+  }
+}
+
+TEST(ChiSquareFurther, SpaceBarOnANewPageLeavesForTheExitScreen) {
+  for (const char* keys : {"x3 ", "x3x ", "x4 ", "x4xxx "}) {
+    ChiRun run(kMedium);
+    EnterTable(run.h, "10 20", "30 40");
+    run.h.platform.Type(keys);
+    run.h.Run();
+    EXPECT_TRUE(run.h.ended) << keys;
+  }
+}
+
+TEST(ChiSquareFurther, AfterThePagesOneAndTwoBehaveAsBefore) {
+  ChiRun again(kMedium);
+  EnterTable(again.h, "10 20", "30 40");
+  again.h.platform.Type("x3xxxxxx4xxxx1" "5 15\r" "20 10\r");
+  again.h.Run();
+  ExpectLines(again, 1, kWhite, {" 5 15", " 20 10"});
+  ExpectLines(again, 4, kRed, {"chi square is 6.75", "p is .009"});
+
+  ChiRun menu(kMedium);
+  EnterTable(menu.h, "10 20", "30 40");
+  menu.h.platform.Type("x4xxxx3xxxxxx2");
+  menu.h.Run();
+  EXPECT_EQ(menu.Line(0, kBlue), "CLINICAL INFERENCE");
+}
+
+TEST(ChiSquareFurther, PagesAreSpokenLineByLineEachWithItsFootPrompt) {
+  ChiRun run(kMedium, 1);
+  EnterTable(run.h, "10 20", "30 40");
+  run.h.platform.Type("x3");
+  run.h.Run();
+  std::vector<std::string> spoken = run.h.Spoken();
+  const auto menu = std::find(spoken.begin(), spoken.end(), "4: read as a test  \r\n");
+  ASSERT_NE(menu, spoken.end());
+  const std::vector<std::string> tail(menu + 1, spoken.end());
+  const std::vector<std::string> expected = {".\r\n", ".expected counts:  \r\n", "12point zero zero and 18point zero zero  \r\n",
+                                             "28point zero zero and 42point zero zero  \r\n",
+                                             "-anykey to continue-  \r\n", ".\r\n"};
+  EXPECT_EQ(tail, expected);
+}
 
 TEST(ChiSquareEntry, EchoIsTheLineAsTypedTwoLinesBelowThePrompt) {
   ChiRun run(kMedium, 1);
@@ -146,7 +262,8 @@ TEST(ChiSquareSpeech, WholeTableIsSpokenLineByLineWithItsStops) {
       "then press return.  \r\n", ".\r\n", ".30 40  \r\n", ".\r\n",
       ".chi square analysis  \r\n", "10 20  \r\n", "30 40  \r\n", "chi square is 0point79  \r\n", ".\r\n",
       ".p is point.373  \r\n", ".\r\n", ".-anykey to continue-  \r\n", ".\r\n",
-      ".select:  \r\n", "1: more chi square  \r\n", "2: return to menu  \r\n", ".\r\n",
+      ".select:  \r\n", "1: more chi square  \r\n", "2: return to menu  \r\n",
+      "3: more on this table  \r\n", "4: read as a test  \r\n", ".\r\n",
   };
   EXPECT_EQ(spoken, expected);
 }
@@ -198,14 +315,14 @@ TEST(ChiSquareResult, SpaceBarLeavesForTheExitScreen) {
   EXPECT_TRUE(run.h.ended);
 }
 
-TEST(ChiSquareNextMenu, OnlyOneAndTwoLeave) {
+TEST(ChiSquareNextMenu, OnlyOneToFourLeave) {
   ChiRun run(kMedium);
   EnterTable(run.h, "10 20", "30 40");
-  run.h.platform.Type("x 3#!\r\x1b");
+  run.h.platform.Type("x 5#!\r\x1b" "0");
   run.h.platform.PressExtended(59);
   run.h.Run();
   EXPECT_FALSE(run.h.ended);
-  ExpectLines(run, 0, kWhite, {"Select:", "1: more chi square", "2: return to menu"});
+  ExpectLines(run, 0, kWhite, kNextMenu);
 
   ChiRun menu(kMedium);
   EnterTable(menu.h, "10 20", "30 40");

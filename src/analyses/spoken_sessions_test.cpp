@@ -35,6 +35,9 @@ const Session kSessions[] = {
     {"binomial_long_fraction", "@10.123456789\r3.25\r"},
     {"chi_square", "#10 20\r30 40\rx1 10 10\r10 10\rx1 32767 0\r0 32767\r"},
     {"chi_square_refused", "#12 -5\r7 8\rx0 0\r0 0\r"},
+    // The pages of keys 3 and 4 after a result: figures below .001, below 0, of 0 and past 100.
+    {"chi_square_further",
+     "#10 20\r30 40\rx3xxxxxx4xxxx1 12 0\r5 9\rx3xxxxxx4xxxx1 32767 0\r0 32767\rx3xxxxxx4xxxx"},
 };
 
 std::vector<std::string> SessionUtterances(const Session& s) {
@@ -60,7 +63,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // What in a wording would be read as a mark rather than the number the screen shows.
 std::string MarkReadOut(const std::string& wording) {
-  for (const char* mark : {"d+", "d-", "D+", "D-", "%", "#"}) {
+  // An exponent's letter follows a digit or a point ("1.5D-20"); "mid-p" is a word.
+  for (const char* mark : {"d+", "d-", "D+", "D-"}) {
+    for (size_t at = wording.find(mark); at != std::string::npos; at = wording.find(mark, at + 1)) {
+      if (at > 0 && (IsDigit(wording[at - 1]) || wording[at - 1] == '.')) return mark;
+    }
+  }
+  for (const char* mark : {"%", "#"}) {
     size_t at = wording.find(mark);
     // "30%" after a number is a percentage, spoken as the screen shows it.
     if (std::string_view(mark) == "%" && at != std::string::npos && at > 0 && IsDigit(wording[at - 1]) &&
@@ -133,6 +142,13 @@ const ScreenCase kScreenLines[] = {
     {"p is %0.000", "p is 0 point zero zero 0"},
     {"0 TO 32767.  TRY AGAIN.", "0 to 32,767. try again."},
     {"IS 0.  TRY AGAIN.", "is 0. try again."},
+    // The pages after a chi-square result.
+    {"Risk difference -.095", "risk difference minus point zero 9 5"},
+    {"-.300 to .109", "minus point 3 0 0 to point 1 0 9"},
+    {"Fisher exact p < .001", "fisher exact p less than point zero zero 1"},
+    {"0.79, p .373", "0 point 7 9, p point 3 7 3"},
+    {"16,384 16,384", "16,384 16,384"},
+    {"Woolf 95% interval", "woolf 95% interval"},
     // The setup program's menus.
     {"1 is small", "1 is small"},
     {"3 is large", "3 is large"},

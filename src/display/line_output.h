@@ -30,6 +30,7 @@ inline constexpr std::int16_t kSpaceBar = ' ';
 inline constexpr std::int16_t kKeyOne = '1';
 inline constexpr std::int16_t kKeyTwo = '2';
 inline constexpr std::int16_t kKeyThree = '3';
+inline constexpr std::int16_t kKeyFour = '4';
 inline constexpr std::int16_t kKeyBang = '!';  // Shift+1
 inline constexpr std::int16_t kKeyAt = '@';    // Shift+2
 inline constexpr std::int16_t kKeyHash = '#';  // Shift+3

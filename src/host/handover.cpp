@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/termination.h"
+
 namespace {
 
 bool InRing(int offset) {
@@ -62,7 +64,9 @@ std::optional<std::string> HandOverFrom(const BiosDataArea& bios, std::string_vi
   std::fflush(stdout);
   std::fflush(stderr);
   char* const argv[] = {const_cast<char*>("quilmor"), text ? const_cast<char*>("--text") : nullptr, nullptr};
+  HoldEndingSignals();  // QUILMOR's own code lets them in once it is ready for them
   execv(path.c_str(), argv);
+  ReleaseEndingSignals();
   return "cannot start " + path + ": " + std::strerror(errno);
 }
 

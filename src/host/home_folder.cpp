@@ -76,13 +76,14 @@ bool CopyUsable(int from, int to) {
   return true;
 }
 
-// Copies into a temporary file of the folder, then links it to `target`, which fails
-// rather than replace a dictionary that appeared meanwhile.
+// Copies into a temporary file of a name of its own in the folder (O_EXCL, never a link), syncs
+// it, then links it to `target`, which fails rather than replace a dictionary that appeared
+// meanwhile (another copy of the program preparing the folder at once, say).
 std::optional<std::string> CopyWhole(int from, const std::string& folder, const std::string& target) {
   std::string temporary = folder + "/.QUIL.DIC.XXXXXX";
   const int to = mkostemp(temporary.data(), O_CLOEXEC);
   if (to < 0) return Failure("cannot write in", folder, errno);
-  const bool copied = CopyUsable(from, to);
+  const bool copied = CopyUsable(from, to) && fsync(to) == 0;  // whole on the disk before it has its name
   int error = errno;
   const bool closed = close(to) == 0;
   if (copied && !closed) error = errno;

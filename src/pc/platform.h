@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 inline constexpr int kCanvasWidth = 640;
@@ -56,6 +57,9 @@ class Files {
   virtual ~Files() = default;
   virtual int Create(std::string_view name) = 0;     // creates or empties, opened for writing
   virtual int CreateNew(std::string_view name) = 0;  // creates, opened for writing; fails when the name is taken
+  // Creates a file of a name no entry of the folder has, beginning with `stem`, opened for
+  // writing; `name` gets its name. What two programs write at once this way never meets.
+  virtual int CreateUnique(std::string_view stem, std::string& name) = 0;
   virtual int Open(std::string_view name, OpenMode mode) = 0;
   virtual int Read(int handle, void* buffer, int count) = 0;         // bytes read, 0 at the end
   virtual int Write(int handle, const void* buffer, int count) = 0;  // bytes written

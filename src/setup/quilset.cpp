@@ -168,16 +168,16 @@ std::string SettingsLine(std::int16_t first, std::int16_t second) {
 bool WriteSettings(Quilset& q) {
   const std::string text = SettingsLine(q.page.scaleX, q.page.scaleY) + SettingsLine(q.setupVoice, q.setupMonochrome);
   Files& files = q.platform.files();
-  // The temporary file is made fresh: a leftover of a run cut short is removed first (a
-  // directory is not, and the create then fails, leaving the old settings file as it was).
-  files.Remove(kSettingsTempName);
-  int handle = files.CreateNew(kSettingsTempName);
+  // A temporary file of its own, so that another QUILSET saving at once, or the leftover of a
+  // run cut short, is never written, renamed or removed by this one.
+  std::string temporary;
+  int handle = files.CreateUnique(kSettingsTempName, temporary);
   if (handle < 0) return false;
   const int size = static_cast<int>(text.size());
   const bool written = files.Write(handle, text.data(), size) == size && files.Sync(handle);
   files.Close(handle);
-  if (written && files.Replace(kSettingsTempName, kSettingsFile)) return true;
-  files.Remove(kSettingsTempName);
+  if (written && files.Replace(temporary, kSettingsFile)) return true;
+  files.Remove(temporary);
   return false;
 }
 

@@ -24,7 +24,8 @@ struct Quilset {
   std::string speechText;
 };
 
-// Written whole first, then renamed over QUILMOR.DAT.
+// The start of the name of the temporary file written whole first, then renamed over
+// QUILMOR.DAT.
 inline constexpr const char* kSettingsTempName = "QUILMOR.$$$";
 // What the command interpreter is to read after QUILSET ends.
 inline constexpr std::string_view kHandOverKeys = "QUILMOR\r";

@@ -41,6 +41,14 @@ class Speech : public Setup {};
 class Keys : public Setup {};
 class Pages : public Setup {};
 class WriteSettingsFile : public Setup {};
+
+// The files of the folder whose name says they are a save's temporary file, left behind.
+int TemporaryFilesLeft(TestPlatform& platform) {
+  int left = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(platform.folder()))
+    left += entry.path().filename().string().starts_with(std::string(kSettingsTempName) + ".");
+  return left;
+}
 class HandOverKeys : public Setup {};
 
 // The settings file for one-digit values, in its fixed layout: sign blank, digit, twelve
@@ -66,7 +74,7 @@ TEST_P(AnswersTest, WritesTheSettingsFileByteForByte) {
   const std::string file = platform.ReadFile("QUILMOR.DAT");
   EXPECT_EQ(file.size(), 38u);
   EXPECT_EQ(file, OneDigitFile(a.scaleX, a.scaleY, a.voice, a.mono));
-  EXPECT_FALSE(platform.FileExists("QUILMOR.$$$"));
+  EXPECT_EQ(TemporaryFilesLeft(platform), 0);
 }
 
 // Every file QUILSET can write: voice 1 or 2, size 1, 2 or 3, screen 1 or 2.
@@ -193,7 +201,7 @@ TEST_F(Keys, WaitsWithoutSpinningAndWritesNothingBeforeTheLastAnswer) {
   EXPECT_FALSE(Run("x12"));  // left waiting on the screen page
   EXPECT_EQ(platform.waits, 1);
   EXPECT_FALSE(platform.FileExists("QUILMOR.DAT"));
-  EXPECT_FALSE(platform.FileExists("QUILMOR.$$$"));
+  EXPECT_EQ(TemporaryFilesLeft(platform), 0);
 }
 
 // ---- The pages, dot by dot.
@@ -337,16 +345,19 @@ TEST_F(WriteSettingsFile, ReplacesAnExistingFileWhole) {
   q.setupVoice = 1;
   WriteSettings(q);
   EXPECT_EQ(platform.ReadFile("QUILMOR.DAT"), OneDigitFile(3, 6, 1, 0));
-  EXPECT_FALSE(platform.FileExists("QUILMOR.$$$"));
+  EXPECT_EQ(TemporaryFilesLeft(platform), 0);
 }
 
-TEST_F(WriteSettingsFile, OverwritesALeftoverTemporaryFile) {
+// A file at the temporary name may be another QUILSET's, saving at the same moment: it is
+// neither written nor removed, and the settings are written all the same.
+TEST_F(WriteSettingsFile, LeavesAnotherWritersTemporaryFileAlone) {
   platform.WriteFile("QUILMOR.$$$", std::string(60, 'z'));
   q.page.scaleX = 1;
   q.page.scaleY = 1;
-  WriteSettings(q);
+  EXPECT_TRUE(WriteSettings(q));
   EXPECT_EQ(platform.ReadFile("QUILMOR.DAT"), OneDigitFile(1, 1, 0, 0));
-  EXPECT_FALSE(platform.FileExists("QUILMOR.$$$"));
+  EXPECT_EQ(platform.ReadFile("QUILMOR.$$$"), std::string(60, 'z'));
+  EXPECT_EQ(TemporaryFilesLeft(platform), 0);
 }
 
 // A folder in the way cannot be replaced: the page says so and waits for a key, nothing is
@@ -356,7 +367,7 @@ TEST_F(WriteSettingsFile, AFolderInTheWayIsToldOnAPageOfItsOwnAndNothingIsHanded
   platform.Type("x121");
   EXPECT_THROW(RunSetup(q), ScriptEnd) << "the page waits for a key";
   EXPECT_TRUE(std::filesystem::is_directory(platform.PathOf("QUILMOR.DAT")));
-  EXPECT_FALSE(platform.FileExists("QUILMOR.$$$"));
+  EXPECT_EQ(TemporaryFilesLeft(platform), 0);
   EXPECT_EQ(BufferedCommandLine(platform.bios), std::nullopt);
   // Drawn white from (10, 10) at the medium print chosen, and spoken with voice chosen.
   for (int k = 0; k < 8; ++k)
@@ -376,11 +387,17 @@ TEST_F(WriteSettingsFile, AFolderInTheWayIsToldOnAPageOfItsOwnAndNothingIsHanded
   EXPECT_FALSE(RunSetup(other));
 }
 
-TEST_F(WriteSettingsFile, KeepsTheOldFileWhenTheTemporaryCannotBeMade) {
+// Two saves one after the other never meet, and leave nothing behind.
+TEST_F(WriteSettingsFile, EachSaveWritesATemporaryFileOfItsOwn) {
   platform.WriteFile("QUILMOR.DAT", "old");
   std::filesystem::create_directory(platform.PathOf("QUILMOR.$$$"));
-  WriteSettings(q);
-  EXPECT_EQ(platform.ReadFile("QUILMOR.DAT"), "old");
+  for (int scale : {1, 2}) {
+    q.page.scaleX = q.page.scaleY = static_cast<std::int16_t>(scale);
+    EXPECT_TRUE(WriteSettings(q));
+    EXPECT_EQ(platform.ReadFile("QUILMOR.DAT"), OneDigitFile(scale, scale, 0, 0));
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(platform.PathOf("QUILMOR.$$$")));
+  EXPECT_EQ(TemporaryFilesLeft(platform), 0);
 }
 
 TEST_F(WriteSettingsFile, AMissingFolderIsToldAndNothingIsHandedOver) {
@@ -397,7 +414,8 @@ constexpr char kPrecious[] = "precious bytes outside the folder";
 struct InTheWay {
   const char* name;
   std::function<void(TestPlatform& here, const std::string& precious)> make;
-  bool keepsOldFile;  // the temporary file cannot be made: the old settings stay
+  // What stands at the temporary name before and after: another writer's, left as it is.
+  std::filesystem::file_type leftover;
 };
 void PrintTo(const InTheWay& c, std::ostream* os) { *os << c.name; }
 
@@ -421,11 +439,9 @@ TEST_P(WriteSettingsInTheWay, WritesNothingThroughItAndLeavesTheFileWhole) {
   const fs::path settings = platform.PathOf("QUILMOR.DAT");
   EXPECT_EQ(fs::symlink_status(settings).type(), fs::file_type::regular);
   EXPECT_EQ(fs::hard_link_count(settings), 1u);
-  EXPECT_EQ(platform.ReadFile("QUILMOR.DAT"), GetParam().keepsOldFile ? "old settings" : OneDigitFile(3, 6, 1, 0));
-  if (GetParam().keepsOldFile)
-    EXPECT_TRUE(fs::is_directory(platform.PathOf("QUILMOR.$$$")));
-  else
-    EXPECT_FALSE(platform.FileExists("QUILMOR.$$$"));
+  EXPECT_EQ(platform.ReadFile("QUILMOR.DAT"), OneDigitFile(3, 6, 1, 0));
+  EXPECT_EQ(fs::symlink_status(platform.PathOf("QUILMOR.$$$")).type(), GetParam().leftover);
+  EXPECT_EQ(TemporaryFilesLeft(platform), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -435,38 +451,38 @@ INSTANTIATE_TEST_SUITE_P(
                  [](TestPlatform& here, const std::string& precious) {
                    std::filesystem::create_symlink(precious, here.PathOf("QUILMOR.$$$"));
                  },
-                 false},
+                 std::filesystem::file_type::symlink},
         InTheWay{"TemporaryDanglingSymlinkOutside",
                  [](TestPlatform& here, const std::string& precious) {
                    std::filesystem::create_symlink(precious + "-NEW", here.PathOf("QUILMOR.$$$"));
                  },
-                 false},
+                 std::filesystem::file_type::symlink},
         InTheWay{"TemporaryHardLinkOutside",
                  [](TestPlatform& here, const std::string& precious) {
                    std::filesystem::create_hard_link(precious, here.PathOf("QUILMOR.$$$"));
                  },
-                 false},
+                 std::filesystem::file_type::regular},
         InTheWay{"TemporaryEmptyLeftover", [](TestPlatform& here, const std::string&) { here.WriteFile("QUILMOR.$$$", ""); },
-                 false},
+                 std::filesystem::file_type::regular},
         InTheWay{"TemporaryFifo", [](TestPlatform& here, const std::string&) { ASSERT_TRUE(here.MakeFifo("QUILMOR.$$$")); },
-                 false},
+                 std::filesystem::file_type::fifo},
         InTheWay{"TemporaryDirectory",
                  [](TestPlatform& here, const std::string&) {
                    std::filesystem::create_directory(here.PathOf("QUILMOR.$$$"));
                  },
-                 true},
+                 std::filesystem::file_type::directory},
         InTheWay{"SettingsSymlinkOutside",
                  [](TestPlatform& here, const std::string& precious) {
                    std::filesystem::remove(here.PathOf("QUILMOR.DAT"));
                    std::filesystem::create_symlink(precious, here.PathOf("QUILMOR.DAT"));
                  },
-                 false},
+                 std::filesystem::file_type::not_found},
         InTheWay{"SettingsHardLinkOutside",
                  [](TestPlatform& here, const std::string& precious) {
                    std::filesystem::remove(here.PathOf("QUILMOR.DAT"));
                    std::filesystem::create_hard_link(precious, here.PathOf("QUILMOR.DAT"));
                  },
-                 false}),
+                 std::filesystem::file_type::not_found}),
     [](const testing::TestParamInfo<InTheWay>& info) { return info.param.name; });
 
 // ---- The keyboard buffer.

@@ -7,7 +7,9 @@
 #include <limits>
 #include <sstream>
 
-std::string ReferenceFiguresPath() { return std::string(QUIL_DATA_DIR) + "/../tests/reference/figures.txt"; }
+std::string ReferenceFiguresPath(std::string_view file) {
+  return std::string(QUIL_DATA_DIR) + "/../tests/reference/" + std::string(file);
+}
 
 double ReferenceLine::Number(const std::string& name) const {
   const std::string& text = Text(name);
@@ -22,9 +24,10 @@ const std::string& ReferenceLine::Text(const std::string& name) const {
   return found == values.end() ? kMissing : found->second;
 }
 
-std::vector<ReferenceLine> ReferenceFigures(std::string_view kind) {
-  std::ifstream in(ReferenceFiguresPath());
-  EXPECT_TRUE(in) << "cannot read " << ReferenceFiguresPath();
+std::vector<ReferenceLine> ReferenceFigures(std::string_view kind, std::string_view file) {
+  const std::string path = ReferenceFiguresPath(file);
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << "cannot read " << path;
   std::vector<ReferenceLine> lines;
   for (std::string text; std::getline(in, text);) {
     std::istringstream words(text);
@@ -37,6 +40,6 @@ std::vector<ReferenceLine> ReferenceFigures(std::string_view kind) {
     }
     lines.push_back(std::move(line));
   }
-  EXPECT_FALSE(lines.empty()) << "no " << kind << " lines in " << ReferenceFiguresPath();
+  EXPECT_FALSE(lines.empty()) << "no " << kind << " lines in " << path;
   return lines;
 }

@@ -1,5 +1,6 @@
 // The reference figures R computed for the pages that go further than the results
-// (tests/reference/figures.R, recorded in tests/reference/figures.txt).
+// (tests/reference/figures.R, recorded in tests/reference/figures.txt; the 2 by 2 tables'
+// in two_by_two.R and two_by_two.txt).
 #pragma once
 
 #include <map>
@@ -18,7 +19,8 @@ struct ReferenceLine {
   const std::string& Text(const std::string& name) const;
 };
 
-// The recorded lines of one kind ("binomial", ...), in the order R wrote them.
-std::vector<ReferenceLine> ReferenceFigures(std::string_view kind);
-// The path of the recorded output.
-std::string ReferenceFiguresPath();
+// The recorded lines of one kind ("binomial", ...), in the order R wrote them, from a file of
+// tests/reference/.
+std::vector<ReferenceLine> ReferenceFigures(std::string_view kind, std::string_view file = "figures.txt");
+// The path of a recorded output.
+std::string ReferenceFiguresPath(std::string_view file = "figures.txt");

@@ -114,6 +114,8 @@ const sessions = {
   bayes: '!anxiety\r.3\rMMPI score\r.7\r.5\r\r3',
   binomial: '@10\r8\r\r2',
   'chi square': '#10 20\r30 40\r\r2',
+  // The pages of keys 3 and 4 after the result, a count of 0 among the table's.
+  'chi square pages after the result': '#12 0\r5 9\r\r3xxxxxx4xxxx2',
 };
 describe('whole sessions', () => {
   let context, page;

@@ -64,6 +64,7 @@ class Listener {
     explicit Recorder(Files& files) : files_(files) {}
     int Create(std::string_view name) override;
     int CreateNew(std::string_view name) override;
+    int CreateUnique(std::string_view stem, std::string& name) override { return files_.CreateUnique(stem, name); }
     int Open(std::string_view name, OpenMode mode) override;
     int Read(int handle, void* buffer, int count) override { return files_.Read(handle, buffer, count); }
     int Write(int handle, const void* buffer, int count) override;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "pc/speech_channel.h"
+#include "platform/prefs/unique_file.h"
 
 namespace {
 
@@ -128,6 +129,12 @@ int PosixFiles::CreateNew(std::string_view name) {
   if (!IsPlainName(name)) return -1;
   if (IsSpeechDeviceName(name)) return OpenVx(OpenMode::Write, true);
   return OpenOwnFile(std::string(name), O_WRONLY | O_CREAT | O_EXCL, false);
+}
+
+int PosixFiles::CreateUnique(std::string_view stem, std::string& name) {
+  if (!IsPlainName(stem) || IsSpeechDeviceName(stem) || folderFd_ < 0) return -1;
+  const int fd = CreateUniqueFile(folderFd_, stem, name);
+  return fd < 0 ? -1 : AddHandle({.fd = fd});
 }
 
 int PosixFiles::Open(std::string_view name, OpenMode mode) {

@@ -18,6 +18,7 @@ class PosixFiles : public Files {
 
   int Create(std::string_view name) override;
   int CreateNew(std::string_view name) override;
+  int CreateUnique(std::string_view stem, std::string& name) override;
   int Open(std::string_view name, OpenMode mode) override;
   int Read(int handle, void* buffer, int count) override;
   int Write(int handle, const void* buffer, int count) override;

@@ -1,11 +1,19 @@
 #include "platform/prefs/preferences_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/prefs/unique_file.h"
 
 namespace {
 
@@ -28,36 +36,101 @@ bool MakeFolders(const std::string& folder) {
   return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(put));
+std::string Base(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Writes the text to a temporary file of its own, syncs it and renames it over the path, then
+// syncs the folder, so that the rename lasts. `mode` is that of the file replaced, or none for
+// a new file. errno tells why it failed; a temporary file that was made is removed.
+bool ReplaceFile(const std::string& path, std::string_view text, std::optional<mode_t> mode) {
+  const int folder = open(Parent(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  std::string temporary;
+  const int fd = CreateUniqueFile(folder, Base(PreferencesTemporaryStem(path)), temporary);
+  bool replaced = false;
+  int error = errno;
+  if (fd >= 0) {
+    bool written = (!mode || fchmod(fd, *mode) == 0) && WriteWhole(fd, text) && fsync(fd) == 0;
+    error = errno;
+    if (close(fd) != 0 && written) {
+      written = false;
+      error = errno;
+    }
+    replaced = written && renameat(folder, temporary.c_str(), folder, Base(path).c_str()) == 0;
+    if (written && !replaced) error = errno;
+    if (replaced) fsync(folder);
+    else unlinkat(folder, temporary.c_str(), 0);
   }
-  return true;
+  close(folder);
+  errno = error;
+  return replaced;
 }
 
-// Writes the text to the temporary file, made fresh, and renames it over the path. `mode` is
-// that of the file replaced, or none for a new file. errno tells why it failed.
-bool ReplaceFile(const std::string& path, std::string_view text, std::optional<mode_t> mode) {
-  const std::string temporary = PreferencesTemporaryPath(path);
-  unlink(temporary.c_str());  // a leftover of a write cut short; a folder there stays, and fails below
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool written = (!mode || fchmod(fd, *mode) == 0) && WriteAll(fd, text) && fsync(fd) == 0;
-  int error = errno;
-  written = close(fd) == 0 && written;
-  if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  error = written ? errno : error;
-  unlink(temporary.c_str());
-  errno = error;
-  return false;
+// Takes the lock of the open file `fd` (flock), waiting at most `bound`. The wait is made in a
+// thread of its own on a second descriptor of the same open file, so that the lock is had as
+// soon as it is let go, in the order the system gives it, and a program that holds it for
+// ever holds only that thread: given up, the thread lets the lock go as soon as it has it.
+bool LockWithin(int fd, std::chrono::milliseconds bound) {
+  struct Wait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool answered = false;
+    bool locked = false;
+    bool givenUp = false;
+  };
+  const int waiting = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (waiting < 0) return false;
+  auto wait = std::make_shared<Wait>();
+  std::thread([wait, waiting] {
+    int result;
+    do result = flock(waiting, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    std::lock_guard lock(wait->mutex);
+    wait->answered = true;
+    wait->locked = result == 0 && !wait->givenUp;
+    close(waiting);  // the lock stays with the open file while `fd` is open; given up, it is let go
+    wait->done.notify_one();
+  }).detach();
+  std::unique_lock lock(wait->mutex);
+  if (!wait->done.wait_for(lock, bound, [&] { return wait->answered; })) {
+    wait->givenUp = true;
+    errno = EWOULDBLOCK;
+    return false;
+  }
+  return wait->locked;
 }
+
+// The folder's lock, held while it lives when it could be had within kLockWait.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path) {
+    fd_ = open(PreferencesLockPath(path).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    // Another copy holds it for one read and one rename: a millisecond or so.
+    if (fd_ >= 0) held_ = flock(fd_, LOCK_EX | LOCK_NB) == 0 || (errno == EWOULDBLOCK && LockWithin(fd_, kLockWait));
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);  // closing lets the lock go
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  bool held() const { return held_; }
+
+ private:
+  static constexpr std::chrono::milliseconds kLockWait{2000};
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+// A file that is missing, or whose folder is, reads as empty.
+bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 }  // namespace
 
-std::string PreferencesTemporaryPath(const std::string& path) { return path + ".new"; }
+std::string PreferencesTemporaryStem(const std::string& path) {
+  return Parent(path) + "/." + Base(path) + ".new";
+}
+
+std::string PreferencesLockPath(const std::string& path) { return Parent(path) + "/.lock"; }
 
 std::optional<std::string> ReadPreferencesFile(const std::string& path, int& error) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -114,4 +187,26 @@ std::optional<std::string> WritePreferencesFile(const std::string& path, std::st
   }
   if (!ReplaceFile(path, text, mode)) return failed(std::string("cannot write it (") + std::strerror(errno) + ")");
   return std::nullopt;
+}
+
+std::optional<std::string> UpdatePreferencesFile(const std::string& path, std::string_view what,
+                                                 const std::function<std::string(std::string_view)>& change,
+                                                 PreferencesLocking locking) {
+  if (path.empty()) return WritePreferencesFile(path, "", what);
+  auto failed = [&](const std::string& why) {
+    return std::string(what) + " not kept in " + path + ": " + why + " (" + std::strerror(errno) + ")";
+  };
+  std::optional<FolderLock> lock;
+  if (locking == PreferencesLocking::Held) {
+    if (!MakeFolders(Parent(path))) return failed("cannot make its folder");
+    lock.emplace(path);
+    if (!lock->held()) return failed("cannot have the lock that keeps other copies' changes");
+  }
+  int error = 0;
+  std::optional<std::string> text = ReadPreferencesFile(path, error);
+  if (!text && !IsMissing(error)) {
+    errno = error;
+    return failed("cannot read the file to keep its other lines");
+  }
+  return WritePreferencesFile(path, change(text.value_or("")), what);
 }

@@ -67,8 +67,6 @@ std::vector<PreferencesKey> SpeechKeys(SpeechPreferences& preferences) {
   };
 }
 
-std::string ErrorText(int error) { return std::strerror(error); }
-
 // The file's text with `rate` in its first "rate" line (later ones dropped, as they would
 // win), or in a line appended at the end.
 std::string WithRate(std::string_view text, int rate) {
@@ -115,14 +113,9 @@ SpeechPreferences LoadSpeechPreferences(const std::string& path) {
   return reading.preferences;
 }
 
-std::vector<std::string> SaveSpeechRate(const std::string& path, int rate) {
-  int error = 0;
-  std::optional<std::string> text = path.empty() ? std::nullopt : ReadPreferencesFile(path, error);
-  if (!path.empty() && !text && error != ENOENT && error != ENOTDIR) {
-    return {"speech rate not kept in " + path + ": cannot read the file to keep its other lines (" +
-            ErrorText(error) + ")"};
-  }
-  if (std::optional<std::string> warning = WritePreferencesFile(path, WithRate(text.value_or(""), rate), "speech rate"))
+std::vector<std::string> SaveSpeechRate(const std::string& path, int rate, PreferencesLocking locking) {
+  auto withRate = [rate](std::string_view text) { return WithRate(text, rate); };
+  if (std::optional<std::string> warning = UpdatePreferencesFile(path, "speech rate", withRate, locking))
     return {*warning};
   return {};
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/prefs/preferences_file.h"
+
 inline constexpr int kSlowestRate = 80;    // words a minute
 inline constexpr int kFastestRate = 450;
 inline constexpr int kHighestPitch = 99;
@@ -44,10 +46,12 @@ PreferencesReading ReadSpeechPreferences(const std::string& path);
 SpeechPreferences LoadSpeechPreferences(const std::string& path);
 
 // Keeps `rate` in the file: replaces its "rate" line, or appends one, keeping every other
-// line, through WritePreferencesFile (a link is never replaced, a file is never made larger
-// than what is read back). Returns the warnings (empty when saved); a failure is never more
-// than a warning, and the rate still holds for the session.
-std::vector<std::string> SaveSpeechRate(const std::string& path, int rate);
+// line, through UpdatePreferencesFile (a link is never replaced, a file is never made larger
+// than what is read back, and copies of the program saving at once keep each other's lines).
+// Returns the warnings (empty when saved); a failure is never more than a warning, and the
+// rate still holds for the session.
+std::vector<std::string> SaveSpeechRate(const std::string& path, int rate,
+                                        PreferencesLocking locking = PreferencesLocking::Held);
 
 // The rate the listener's keys have reached: `steps` steps of a tenth, up or down, from the
 // rate they started at. Kept as steps rather than words a minute, so that a step up and a

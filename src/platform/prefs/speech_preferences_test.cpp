@@ -1,7 +1,11 @@
 #include "platform/prefs/speech_preferences.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,11 +42,12 @@ class PreferencesFolder : public testing::Test {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  // Every entry of the folder other than the preferences file: left-over temporary files.
+  // Every entry of the folder other than the preferences file and the folder's lock file:
+  // left-over temporary files.
   int Strays() const {
     int strays = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
-      strays += entry.path() != fs::path(path);
+      strays += entry.path() != fs::path(path) && entry.path() != fs::path(PreferencesLockPath(path));
     return strays;
   }
 
@@ -225,23 +230,56 @@ TEST_F(PreferencesFolder, ARewritePastTheSizeReadBackIsNotMade) {
   EXPECT_EQ(Strays(), 0);
 }
 
-// A write cut short by a kill leaves its temporary file; the next write removes it, also when
-// it is a link, which is removed and never written through.
-TEST_F(PreferencesFolder, ATemporaryFileLeftByAKilledWriteIsRemovedAtTheNextWrite) {
+// Files that look like temporary files (a write cut short by a kill, another copy's write
+// under way, a link planted there) are another writer's: a write uses a name of its own,
+// never removes them and never writes through them.
+TEST_F(PreferencesFolder, AnotherWritersTemporaryFilesAreNeitherUsedNorRemoved) {
   Write("rate = 150\n");
-  const std::string leftover = PreferencesTemporaryPath(path);
-  std::ofstream(leftover) << "rate = 1";
-  EXPECT_TRUE(SaveSpeechRate(path, 210).empty());
-  EXPECT_EQ(Read(path), "rate = 210\n");
-  EXPECT_EQ(Strays(), 0);
-
   const std::string target = root + "/target";
   std::ofstream(target) << "kept";
-  fs::create_symlink(target, leftover);
-  EXPECT_TRUE(SaveSpeechRate(path, 220).empty());
-  EXPECT_EQ(Read(path), "rate = 220\n");
+  const std::string stem = PreferencesTemporaryStem(path);
+  const std::vector<std::string> others = {stem, stem + ".1", path + ".new"};
+  std::ofstream(others[0]) << "rate = 1";
+  fs::create_symlink(target, others[1]);
+  std::ofstream(others[2]) << "rate = 2";
+  for (int rate : {210, 220}) {
+    EXPECT_TRUE(SaveSpeechRate(path, rate).empty());
+    EXPECT_EQ(Read(path), "rate = " + std::to_string(rate) + "\n");
+  }
+  EXPECT_EQ(Read(others[0]), "rate = 1");
+  EXPECT_TRUE(fs::is_symlink(others[1]));
+  EXPECT_EQ(Read(others[2]), "rate = 2");
   EXPECT_EQ(Read(target), "kept");
-  EXPECT_EQ(Strays(), 0);
+  EXPECT_EQ(Strays(), 3);
+}
+
+// The folder's lock held by another program: the rate waits a bounded time for it and is then
+// not kept, with a warning, and the file is left as it was.
+TEST_F(PreferencesFolder, ALockHeldByAnotherProgramIsWaitedForABoundedTime) {
+  Write("voice = en-gb\nrate = 150\n");
+  int held[2];
+  ASSERT_EQ(pipe(held), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // holds the lock in a process of its own until it is ended
+    const int holder = open(PreferencesLockPath(path).c_str(), O_RDWR | O_CREAT, 0644);
+    if (holder >= 0 && flock(holder, LOCK_EX) == 0) (void)!write(held[1], "h", 1);
+    pause();
+    _exit(0);
+  }
+  close(held[1]);
+  char told = 0;
+  ASSERT_EQ(read(held[0], &told, 1), 1);  // the child holds the lock
+  close(held[0]);
+  std::vector<std::string> warnings = SaveSpeechRate(path, 300);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("not kept"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("lock"), std::string::npos) << warnings[0];
+  EXPECT_EQ(Read(path), "voice = en-gb\nrate = 150\n");
+  EXPECT_TRUE(SaveSpeechRate(path, 300).empty());  // let go, it is had at once
+  EXPECT_EQ(Read(path), "voice = en-gb\nrate = 300\n");
 }
 
 TEST_F(PreferencesFolder, SavingWhereNoFileCanBeGivesAWarning) {

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,6 +50,16 @@ long long NowMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Standard output refused the pages (a full disk, an I/O error, a file too large): said in one
+// line on standard error, and the program ends with this exit code, for nothing it shows can
+// be seen.
+constexpr int kOutputFailedExitCode = 1;
+int OutputFailed(int error) {
+  std::fprintf(stderr, "%s: the pages cannot be written to standard output: %s\n", program_invocation_short_name,
+               std::strerror(error));
+  return kOutputFailedExitCode;
 }
 
 class TerminalPlatform : public BackendPlatform {
@@ -108,8 +121,10 @@ void TerminalPlatform::WriteRecord() {
       poll(&out, 1, kWaitTimeoutMs);
     } else if (n < 0 && errno == EPIPE) {
       throw ProgramEnd{kClosedOutputExitCode};
-    } else {
+    } else if (n < 0 && errno == EIO && isatty(kOutput)) {
       throw ProgramEnd{0};  // the terminal is gone
+    } else {
+      throw ProgramEnd{OutputFailed(n < 0 ? errno : EIO)};
     }
   }
 }
