@@ -17,6 +17,9 @@ export QUIL_JOBS=$jobs
 bash scripts/build.sh -DQUIL_WERROR=ON > /dev/null || { echo "stress-tests: the build failed"; exit 1; }
 bash scripts/build-web.sh > /dev/null || { echo "stress-tests: the browser edition's build failed"; exit 1; }
 
+# npm keeps its downloads where it always does, outside the confined folders.
+export npm_config_cache=${npm_config_cache:-$HOME/.npm}
+
 stress=
 # shellcheck disable=SC2317  # run by the trap
 end_stress() {
