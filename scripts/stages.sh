@@ -11,8 +11,8 @@
 #   stages_end                           prints the table and the closing line; returns 1 when
 #                                        anything failed
 #
-# QUIL_FAIL_STAGE=NAME makes the stage of that name fail without running it, to see the rest
-# run on and the failure reported. QUIL_VERBOSE=1 shows each stage's output as it comes too.
+# QUIL_FAIL_STAGE="NAME ..." makes the stages of those names fail without running them, to see
+# the rest run on and the failures reported. QUIL_VERBOSE=1 shows each stage's output as it comes too.
 
 stage_names=()
 stage_verdicts=()
@@ -62,7 +62,7 @@ stage() {  # NAME COMMAND [ARGUMENTS...]
   shift
   output=$(mktemp)
   printf '== %s\n' "$name" | tee -a "$stage_log"
-  if [ "${QUIL_FAIL_STAGE:-}" = "$name" ]; then
+  if [[ " ${QUIL_FAIL_STAGE:-} " == *" $name "* ]]; then
     echo "$name: made to fail (QUIL_FAIL_STAGE)" | tee "$output" >>"$stage_log"
     status=1
   else

@@ -7,7 +7,8 @@
 # names. It ends with a table of the stages (passed or failed, and time) and the line
 # "tests: N passed, N failed", and exits 1 when anything failed (scripts/stages.sh).
 # QUIL_JOBS sets the parallel jobs of the builds and test runs (default: every core).
-# QUIL_FAIL_STAGE=NAME makes one stage fail on purpose; QUIL_VERBOSE=1 shows all output.
+# QUIL_FAIL_STAGE="NAME ..." makes stages fail on purpose; QUIL_VERBOSE=1 shows all output;
+# QUIL_TEST_LOG names the log file.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 # shellcheck source=scripts/stages.sh
@@ -15,7 +16,7 @@ source scripts/stages.sh
 jobs=${QUIL_JOBS:-$(nproc)}
 export QUIL_JOBS=$jobs
 
-stages_begin "build-logs/test-$(date +%Y%m%d-%H%M%S).log"
+stages_begin "${QUIL_TEST_LOG:-build-logs/test-$(date +%Y%m%d-%H%M%S).log}"
 stage dependencies bash scripts/install-deps.sh
 stage build bash scripts/build.sh -DQUIL_WERROR=ON
 stage layers bash scripts/check-layers.sh

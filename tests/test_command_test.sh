@@ -3,7 +3,8 @@
 # real CTest run with one failing test among passing ones, a stage that fails, one that
 # passes after them, and one made to fail by QUIL_FAIL_STAGE. Every stage must run (but the
 # one made to fail), the failing test's last lines must be shown, and the closing table and
-# line must say what failed; a run where all passes must end with exit code 0.
+# line must say what failed; a run where all passes must end with exit code 0. Then the test
+# command itself with every stage made to fail: each is in its table.
 set -euo pipefail
 source_dir=$(realpath "$(dirname "$0")/..")
 work=$(mktemp -d)
@@ -66,6 +67,19 @@ run_stages "
 [ "$status" -eq 0 ] || fail "a run where all passed ended with exit code $status"
 [ "$(tail -n 1 console)" = "tests: 3 passed, 0 failed" ] ||
   fail "the closing line of a green run is \"$(tail -n 1 console)\""
+
+# The test command itself, each of its stages made to fail without running: every stage is in
+# the table, and the run fails.
+stages=(dependencies build layers shellcheck tests browser package sanitizers fuzzing)
+status=0
+QUIL_FAIL_STAGE="${stages[*]}" QUIL_TEST_LOG=$work/logs/all.log bash "$source_dir/scripts/test.sh" >console 2>&1 ||
+  status=$?
+[ "$status" -ne 0 ] || fail "the test command with every stage failing ended with exit code 0"
+for name in "${stages[@]}"; do
+  grep -qE "^$name +FAILED +[0-9]+ s$" console || fail "the test command's table has no row \"$name FAILED\""
+done
+[ "$(tail -n 1 console)" = "tests: 0 passed, ${#stages[@]} failed" ] ||
+  fail "the test command's closing line is \"$(tail -n 1 console)\""
 
 if [ "$failures" -gt 0 ]; then
   echo "the console said:"

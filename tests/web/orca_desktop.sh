@@ -62,10 +62,17 @@ export DISPLAY=:$display
 dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" >"$work/dbus.log" 2>&1 &
 pids+=($!)
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
-wait_until test -S "$XDG_RUNTIME_DIR/bus" || say_why "the session bus did not start"
+# True when the bus's service answers a call of its: the session bus, then the AT-SPI bus.
+# shellcheck disable=SC2317  # run by wait_until
+answers() {  # SERVICE PATH METHOD
+  dbus-send --session --print-reply --dest="$1" "$2" "$3" >/dev/null 2>&1
+}
+wait_until answers org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetId ||
+  say_why "the session bus did not answer"
 gsettings set org.gnome.desktop.interface toolkit-accessibility true
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
 pids+=($!)
+wait_until answers org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress || say_why "the AT-SPI bus did not answer"
 export NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge ACCESSIBILITY_ENABLED=1
 
 # Orca finds the server's socket in $XDG_RUNTIME_DIR/speech-dispatcher/, as speech_server.sh
