@@ -37,7 +37,7 @@ stage_counts() {  # OUTPUT_FILE
 }
 
 # The last lines of each failed test in CTest's output (run with --output-on-failure): the
-# lines from its result line up to the next test's result or the summary.
+# lines from its result line up to the next test's start or result, or the summary.
 stage_failed_tests() {  # OUTPUT_FILE LINES
   awk -v keep="$2" '
     function flush(   i, from) {
@@ -48,6 +48,7 @@ stage_failed_tests() {  # OUTPUT_FILE LINES
       for (i = from; i <= n; i++) print "    " line[i]
       name = ""
     }
+    /^ +Start +[0-9]+: / { flush(); next }
     /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / || /tests passed, [0-9]+ tests failed out of/ {
       flush()
       if ($0 ~ /\*\*\*|Failed|Timeout|Not Run/ && $0 !~ / Passed /) { name = $0; sub(/^ +/, "", name); n = 0 }
