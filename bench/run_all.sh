@@ -54,6 +54,14 @@ echo
 echo "== further_pages_utterances.sh"
 bash "$here/further_pages_utterances.sh" "$build/quilmor" 5 2>&1 | tee "$out/further.txt"
 
+echo
+echo "== found_bench.sh"
+bash "$here/found_bench.sh" "$build/quilmor" 2>&1 | tee "$out/found.txt"
+
+echo
+echo "== exact_test_bench.sh"
+bash "$here/exact_test_bench.sh" "$build" 2>&1 | grep -E '^(quilmor|scipy|BM_)' | tee "$out/exact.txt"
+
 # The real time of one benchmark, in its own unit, from the JSON of its program (one field
 # a line): BENCH_PROGRAM NAME
 time_of() {

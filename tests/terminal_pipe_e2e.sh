@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The terminal edition scripted through pipes, with no X server: each analysis's session, with
-# Return as CR, LF or CR LF and typed text outside ASCII, written exactly as the test
-# backend's pages for the same keys, and ended with exit code 0 where standard input ends;
-# QUILSET's answers and the hand-over; standard input closed at once; streams of random bytes
-# and escape sequences; standard output a pipe closed under the program, which then ends at
-# once, QUILMOR.DAT always whole.
+# Return as CR, LF or CR LF and typed text outside ASCII, through the pages of how a result
+# was found and back, written exactly as the test backend's pages for the same keys, and
+# ended with exit code 0 where standard input ends; QUILSET's answers and the hand-over;
+# standard input closed at once; streams of random bytes and escape sequences; standard
+# output a pipe closed under the program, which then ends at once, QUILMOR.DAT always whole.
 # Usage: terminal_pipe_e2e.sh QUILSET QUILMOR EXPECTED_TEXT
 set -euo pipefail
 quilset=$(realpath "$1")
@@ -34,6 +34,8 @@ sessions=(
   $'!anxiety\r.3\rMMPI score\r.7\r.5\r\r3 '
   $'@10\r8\r\r2 '
   $'#10 20\r30 40\r\r2 '
+  $'!anxiety\r.3\rMMPI score\r.7\r.5\r\r4\r\r\r\r\r3 '  # through how the result was found, and back
+  $'@10\r8\r\r3\r\r\r\r2 '
   $'#10 20\n30 40\n\n2 '
   $'#10 20\r\n30 40\r\n\r\n2 '
   $'!café\r.3\rfièvre ½\r.7\r.5\r\r1'  # ends at standard input's end, at the sign prompt
@@ -46,7 +48,7 @@ sessions=(
 for voice in 0 1; do
   write_settings 2 2 "$voice" 0
   count=${#sessions[@]}
-  [ "$voice" -eq 0 ] || { start_listening; count=3; }
+  [ "$voice" -eq 0 ] || { start_listening; count=5; }
   for keys in "${sessions[@]:0:count}"; do
     "$expected_text" quilmor 2 2 "$voice" 0 "$keys" >expected.text
     run_scripted "$keys"
@@ -55,7 +57,11 @@ for voice in 0 1; do
 done
 "$expected_text" quilmor 2 2 1 0 "${sessions[0]}" | grep -qxF "anxiety is .38" ||
   fail "the Bayesian session's result line is not among the expected pages"
-"$expected_text" quilmor 2 2 0 0 "${sessions[8]}" | grep -qxF "no finite odds ratio:" ||
+"$expected_text" quilmor 2 2 1 0 "${sessions[3]}" | grep -qxF "odds .43 become .60" ||
+  fail "the Bayesian session's page of how the result was found is not among the expected pages"
+"$expected_text" quilmor 2 2 1 0 "${sessions[4]}" | grep -qxF "two-sided p .109" ||
+  fail "the binomial session's page of how the result was found is not among the expected pages"
+"$expected_text" quilmor 2 2 0 0 "${sessions[10]}" | grep -qxF "no finite odds ratio:" ||
   fail "the chi-square session's odds ratio line is not among the expected pages"
 
 # QUILSET's answers, then QUILMOR with --text through the same pipes.

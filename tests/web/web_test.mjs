@@ -109,10 +109,13 @@ describe('the menu', () => {
 });
 
 // One whole session of each analysis at medium print with voice on, from the menu's shifted
-// key to the result, the menu after it and back to the main menu.
+// key to the result, the menu after it (for Bayes and binomial through the pages of how the
+// result was found and back) and back to the main menu.
 const sessions = {
   bayes: '!anxiety\r.3\rMMPI score\r.7\r.5\r\r3',
+  'bayes how it was found': '!anxiety\r.3\rMMPI score\r.7\r.5\r\r4\r\r\r\r\r3',
   binomial: '@10\r8\r\r2',
+  'binomial how it was found': '@10\r8\r\r3\r\r\r\r2',
   'chi square': '#10 20\r30 40\r\r2',
   // The pages of keys 3 and 4 after the result, a count of 0 among the table's.
   'chi square pages after the result': '#12 0\r5 9\r\r3xxxxxx4xxxx2',
