@@ -176,12 +176,23 @@ show_transcripts() {
   echo "spoken (cat -A):"
   cat -A transcript | sed 's/^/  /'
 }
-# Waits until the transcript holds exactly the expected utterances, byte for byte.
+# True while the transcript is the start of the expected utterances, which may yet come whole.
+may_become_expected() {
+  local size
+  size=$(stat -c %s transcript)
+  [ "$size" -le "$(stat -c %s expected)" ] && cmp -s -n "$size" expected transcript
+}
+# Waits until the transcript holds exactly the expected utterances, byte for byte; fails at once
+# when it holds something else.
 heard() {  # WHAT, for the message
-  if ! wait_until cmp -s expected transcript; then
-    show_transcripts
-    give_up "the speech up to $1 is not as expected"
-  fi
+  local deadline=$((SECONDS + quil_watchdog))
+  until cmp -s expected transcript; do
+    if ! may_become_expected || [ $SECONDS -ge $deadline ]; then
+      show_transcripts
+      give_up "the speech up to $1 is not as expected"
+    fi
+    sleep 0.05
+  done
 }
 
 # After the program has ended: all it spoke is in the transcript once a mark that the test
