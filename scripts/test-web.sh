@@ -3,8 +3,11 @@
 # expected_run (build/), installs the tests' npm packages from tests/web/package-lock.json,
 # then drives the site in Debian's chromium headless: the sessions, the page's text and the
 # listener's keys (tests/web/web_test.mjs), phones, tablets, the browser's own keys, offline
-# visits, contrast and stored states (tests/web/device_test.mjs); the sessions again in Debian's
-# firefox-esr headless (installed with the site's packages); then in chromium headed with
+# visits, contrast and stored states (tests/web/device_test.mjs), a low-vision visitor's window
+# sizes, zoom, focus, magnified answer, taps, layout at load and first page heard through a real
+# Speech Dispatcher (tests/web/low_vision_test.mjs); the sessions and the low-vision tests that
+# Firefox can run again in Debian's firefox-esr headless (installed with the site's packages);
+# then in chromium headed with
 # Orca reading it, on a private desktop (tests/web/orca_desktop.sh, orca_test.mjs). An Orca
 # that runs before the Orca tests (a harmless stand-in named orca) must still run after them.
 # The browsers and Orca run with HOME and the XDG folders in a folder of their own.
@@ -33,10 +36,12 @@ QUIL_SITE=$(pwd)/build-web/site
 QUIL_EXPECTED_RUN=$(pwd)/build/tests/expected_run
 QUIL_SOURCE=$(pwd)
 export QUIL_SITE QUIL_EXPECTED_RUN QUIL_SOURCE
-node --test --test-reporter=spec --test-timeout="$test_timeout" tests/web/web_test.mjs tests/web/device_test.mjs 2>&1 |
+node --test --test-reporter=spec --test-timeout="$test_timeout" tests/web/web_test.mjs tests/web/device_test.mjs \
+  tests/web/low_vision_test.mjs 2>&1 |
   tee "$report" || status=$?
-# The same sessions in Debian's firefox-esr, driven over WebDriver BiDi.
-QUIL_BROWSER=firefox node --test --test-reporter=spec --test-timeout="$test_timeout" tests/web/web_test.mjs 2>&1 |
+# The same sessions and low-vision tests in Debian's firefox-esr, driven over WebDriver BiDi.
+QUIL_BROWSER=firefox node --test --test-reporter=spec --test-timeout="$test_timeout" tests/web/web_test.mjs \
+  tests/web/low_vision_test.mjs 2>&1 |
   tee -a "$report" || status=$?
 # Someone's Orca, running before the tests: a harmless program named orca.
 cp "$(command -v sleep)" "$private/orca"

@@ -155,12 +155,16 @@ TEST_P(BayesReference, ThePagesSayRsFiguresAndFitTheLargePrint) {
     const std::string oddsSentence = std::isfinite(r.Number("oddsbefore"))
                                          ? "odds " + odds("oddsbefore") + " become " + odds("oddsafter")
                                          : "odds with no finite value before it or after it";
+    // A ratio without a finite value is said in words after a colon.
+    const auto ratio = [&](const char* name) {
+      return (std::isfinite(r.Number(name)) ? "likelihood ratio " : "likelihood ratio: ") + RatioText(r.Number(name));
+    };
     const std::string expected[] = {
         "Sign " + r.Text("sign") + ": " + kSignNames[std::stoi(r.Text("sign"))],
-        "likelihood ratio " + RatioText(r.Number("ratio")) + " " + oddsSentence,
+        ratio("ratio") + " " + oddsSentence,
         "probability " + ProportionText(r.Number("before")) + " becomes " + ProportionText(r.Number("after")),
-        "Without " + std::string(kSignNames[std::stoi(r.Text("sign"))]) + ": likelihood ratio " +
-            RatioText(r.Number("absentratio")) + " probability " + ProportionText(r.Number("before")) +
+        "Without " + std::string(kSignNames[std::stoi(r.Text("sign"))]) + ": " + ratio("absentratio") +
+            " probability " + ProportionText(r.Number("before")) +
             " would become " + ProportionText(r.Number("absentafter")),
     };
     for (const std::string& sentence : expected) EXPECT_NE(text.find(sentence), std::string::npos) << sentence;

@@ -13,23 +13,29 @@ namespace {
 
 std::string Odds(double odds) { return RatioText(odds, "no finite odds"); }
 
+// A ratio, the words of one without a finite value on a line of their own.
+std::string RatioLine(double ratio) {
+  return std::string("likelihood ratio") + (std::isfinite(ratio) ? " " : ":\n") + RatioText(ratio);
+}
+
 // The odds before a sign and after it, as one sentence.
 std::string OddsLine(const SignFigures& sign) {
   if (!std::isfinite(sign.oddsBefore)) return "odds with no finite value before it or after it";
-  return "odds " + Odds(sign.oddsBefore) + " become " + Odds(sign.oddsAfter);
+  return "odds " + Odds(sign.oddsBefore) + " become" + (std::isfinite(sign.oddsAfter) ? " " : "\n") +
+         Odds(sign.oddsAfter);
 }
 
 std::vector<FigurePage> SignPages(int number, std::string name, const SignFigures& sign) {
   ShortenConditionName(name);  // a sign's name is shortened as the condition's is
   const std::vector<std::string> present = {
       "Sign " + std::to_string(number) + ": " + name,
-      "likelihood ratio " + RatioText(sign.ratio),
+      RatioLine(sign.ratio),
       OddsLine(sign),
       "probability " + ProportionText(sign.before) + "\nbecomes " + ProportionText(sign.after),
   };
   const std::vector<std::string> absent = {
       "Without " + name + ":",
-      "likelihood ratio " + RatioText(sign.absentRatio),
+      RatioLine(sign.absentRatio),
       "probability " + ProportionText(sign.before) + "\nwould become " + ProportionText(sign.afterIfAbsent),
   };
   std::vector<FigurePage> pages = LayOutPages(present);

@@ -101,7 +101,7 @@ TEST_P(FoundPages, BinomialKeyThreeShowsEachPageThenTheSameMenu) {
 
 INSTANTIATE_TEST_SUITE_P(PrintSizes, FoundPages, testing::ValuesIn(kPrints));
 
-// The pages as a reader of the example meets them, written out in full.
+// The pages of the explanatory example as a reader meets them, written out in full.
 TEST(FoundPages, TheExamplesPagesReadAsWritten) {
   const Print large{kLarge};
   Visit signPage(large, std::string(kOneSign) + "x4x");

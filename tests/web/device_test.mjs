@@ -18,7 +18,8 @@ import { watchdog, canvasDots, differingDots, expected, expectUtterances, launch
 const siteFolder = process.env.QUIL_SITE;
 const sourceFolder = process.env.QUIL_SOURCE;
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-const kSiteFiles = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'quilmor.js', 'quilmor.wasm'];
+const kSiteFiles = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'quilmor.js',
+                    'quilmor.wasm'];
 
 let site, chromium;
 before(async () => {

@@ -279,24 +279,27 @@ class WebPlatform : public BackendPlatform {
 
   AnswerField answerField_;
   bool shownOnce_ = false;
-  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the canvas last presented
+  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the page last presented
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight * 4> rgba_{};
   bool readOnce_ = false;
   bool pageStarted_ = false;  // a page began since the canvas was last read as text
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> read_{};  // the canvas last read as text
 };
 
+// The page as the core presents it: at a prompt, the answer being typed is shown over it,
+// magnified at the page's print size where the program's echo will be drawn.
 void WebPlatform::Present() {
-  if (shownOnce_ && shown_ == canvas.dots) return;
-  for (std::size_t i = 0; i < canvas.dots.size(); ++i) {
-    const std::uint32_t rgb = kPalette[canvas.dots[i] & 15];
+  const Canvas& page = PresentedPage();
+  if (shownOnce_ && shown_ == page.dots) return;
+  for (std::size_t i = 0; i < page.dots.size(); ++i) {
+    const std::uint32_t rgb = kPalette[page.dots[i] & 15];
     rgba_[4 * i] = static_cast<std::uint8_t>(rgb >> 16);
     rgba_[4 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
     rgba_[4 * i + 2] = static_cast<std::uint8_t>(rgb);
     rgba_[4 * i + 3] = 255;
   }
   JsPresent(rgba_.data());
-  shown_ = canvas.dots;
+  shown_ = page.dots;
   shownOnce_ = true;
 }
 
