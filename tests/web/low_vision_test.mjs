@@ -405,67 +405,97 @@ describe('the page at load', { skip: inFirefox && 'Firefox reports no layout shi
 // Chromium headless with the voices of a real Speech Dispatcher (tests/speech_server.sh, on a
 // socket of its own), whose output module writes each utterance to a file.
 describe('real voices', { skip: inFirefox && 'Firefox speaks through Speech Dispatcher only by its own settings' }, () => {
-  let folder, voiced;
-  before(async () => {
+  let folder;
+  before(() => {
     folder = mkdtempSync(path.join(tmpdir(), 'quil-voices-'));
     execFileSync('bash', [`${sourceFolder}/tests/speech_server.sh`, 'start', folder], { stdio: 'inherit' });
-    const profile = path.join(folder, 'profile');
+  });
+  after(() => {
+    if (!folder) return;
+    execFileSync('bash', [`${sourceFolder}/tests/speech_server.sh`, 'stop', folder]);
+    rmSync(folder, { recursive: true, force: true });
+  });
+  // A first visit in a browser of its own, as a visitor opens it (its first window, not a
+  // private one), that finds the speech server's voices.
+  async function launchVoiced() {
+    const profile = mkdtempSync(path.join(folder, 'profile-'));
     const args = ['--headless', '--enable-speech-dispatcher', '--disable-gpu', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    voiced = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args, headless: true,
-                                      protocolTimeout: 60000, env: { ...process.env, XDG_RUNTIME_DIR: `${folder}/run` } });
-  });
-  after(async () => {
-    await voiced?.close().catch(() => {});
-    if (folder) {
-      execFileSync('bash', [`${sourceFolder}/tests/speech_server.sh`, 'stop', folder]);
-      rmSync(folder, { recursive: true, force: true });
-    }
-  });
+    return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args, headless: true,
+                              protocolTimeout: 60000, env: { ...process.env, XDG_RUNTIME_DIR: `${folder}/run` } });
+  }
   const heard = () => readFileSync(`${folder}/capture`, 'utf8').split('\n').filter((l) => l !== '').map((l) => l.split(' ').slice(3).join(' '));
-  async function untilHeard(text) {
+  // Waits until an utterance from the index `from` on holds the text.
+  async function untilHeard(text, from) {
     const deadline = Date.now() + kWatchdog;
-    while (!heard().some((line) => line.includes(text))) {
+    while (!heard().slice(from).some((line) => line.includes(text))) {
       if (Date.now() > deadline) throw new Error(`never heard "${text}"; heard ${JSON.stringify(heard())}`);
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
   }
 
-  it("speaks QUILSET's title page, or announces it with the line to press a key and speaks it at the first key", async () => {
-    const context = await voiced.createBrowserContext();
+  // Waits until the expression is true in the page, asked through the DevTools protocol
+  // without the user activation that puppeteer's evaluations give the page.
+  async function untilTrueWithoutActivation(page, expression) {
+    const client = await page.createCDPSession();
+    const deadline = Date.now() + kWatchdog;
     try {
-      const page = await context.newPage();
-      await page.setViewport({ width: 1024, height: 768 });
-      await visit(page);
+      for (;;) {
+        const { result } = await client.send('Runtime.evaluate', { expression, returnByValue: true });
+        if (result.value === true) return;
+        if (Date.now() > deadline) throw new Error(`never true: ${expression}`);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    } finally {
+      await client.detach();
+    }
+  }
+  // The first key, or the first tap on the page of a phone.
+  const byKey = (page) => page.keyboard.press('Enter');
+  async function byTap(page) {
+    const r = await page.$eval('#screen', (c) => { const b = c.getBoundingClientRect(); return { x: b.left + b.width / 2, y: b.top + b.height / 2 }; });
+    await page.touchscreen.tap(r.x, r.y);
+  }
+  for (const [what, device, act] of [['key', { width: 1024, height: 768 }, byKey], ['tap', KnownDevices['Pixel 5'], byTap]]) {
+  it(`speaks QUILSET's title page, or announces it with the line to press a key and speaks it at the first ${what}`, async () => {
+    const voiced = await launchVoiced();
+    try {
+      const page = (await voiced.pages())[0] ?? await voiced.newPage();
+      if (device.userAgent) await page.emulate(device);
+      else await page.setViewport(device);
+      // Either the browser lets the page speak, or it refuses before any key: then the page's
+      // lines and the line to press a key are announced, and that line is shown. (Puppeteer's
+      // own evaluations would count as the visitor's activation: none is made until then.)
+      await page.goto(site.url, { waitUntil: 'load' });
+      await untilTrueWithoutActivation(page, 'window.quilmor?.speechRefused || window.quilmor?.utterancesStarted > 0');
       await titleIs(page, 'QUILSET');
       assert.ok((await page.evaluate(() => window.quilmor.voices())).length > 0, 'the speech server gives voices');
       await waitingForKey(page);
-      // Either the browser let the page speak, or it refused before any key: then the page's
-      // lines and the line to press a key are announced, and that line is shown.
-      await page.waitForFunction(() => window.quilmor.speechRefused || window.quilmor.utterancesStarted > 0, { timeout: kWatchdog });
       const title = ['QUILMOR SETUP', '-anykey to continue-'];
+      const from = heard().length;
       if (await page.evaluate(() => window.quilmor.speechRefused)) {
         const waitingLine = await page.$eval('#speech-waiting', (p) => ({ shown: !p.hidden && p.offsetHeight > 0, text: p.textContent }));
         assert.ok(waitingLine.shown);
         await page.waitForFunction((n) => window.quilmor.announcements.length > 0, { timeout: kWatchdog });
         assert.deepEqual(await page.evaluate(() => window.quilmor.announcements), [[...title, waitingLine.text]]);
-        assert.deepEqual(heard(), []);
-        // The first key speaks the page, and is taken for that alone.
-        await page.keyboard.press('Enter');
-        await untilHeard('QUILMOR SETUP');
-        await untilHeard('anykey');
+        assert.deepEqual(heard().slice(from), []);
+        // The first key or tap speaks the page, and is taken for that alone.
+        await act(page);
+        await untilHeard('QUILMOR SETUP', from);
+        await untilHeard('anykey', from);
         assert.deepEqual(await page.evaluate(() => window.quilmor.pageLines()), title);
         assert.equal(await page.$eval('#speech-waiting', (p) => p.hidden), true);
       } else {
-        await untilHeard('QUILMOR SETUP');
+        await untilHeard('QUILMOR SETUP', 0);
       }
-      // The next key is the program's, and its page is spoken.
-      await page.keyboard.press('Enter');
+      // The next key or tap is the program's, and its page is spoken.
+      await act(page);
       await page.waitForFunction(() => window.quilmor.pageLines().some((line) => line.includes('screen only')), { timeout: kWatchdog });
-      await untilHeard('screen only');
+      await untilHeard('screen only', from);
     } finally {
-      await context.close();
+      await voiced.close();
     }
   });
+  }
 });
