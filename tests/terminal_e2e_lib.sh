@@ -12,7 +12,8 @@ unset DISPLAY TMUX
 # (exit-empty off), so that a new session never meets a server that is ending after the last.
 export TMUX_TMPDIR=$work
 tmux_socket=$work/tmux.sock
-printf 'set -s exit-empty off\nset -g history-limit 10000\nset -g status off\n' >"$work/tmux.conf"
+printf 'set -s exit-empty off\nset -g default-terminal screen\nset -g history-limit 10000\nset -g status off\n' \
+  >"$work/tmux.conf"
 t() { timeout "$quil_watchdog" tmux -S "$tmux_socket" -f "$work/tmux.conf" "$@"; }
 tmux_pid=
 # Starts the server, again if a start fails, and waits until it answers; sets `tmux_pid`.
@@ -48,7 +49,12 @@ start_program() {  # PROGRAM [ARGUMENTS...]
   sent=
   glue=
   t kill-session -t "$pane" 2>/dev/null || true
-  t new-session -d -s "$pane" -x 80 -y 25 -c "$work" env QUIL_HOLD="${QUIL_HOLD:-}" sh "$work/pane.sh" "$@" --text \
+  # The pane gets the test's environment of now, not the one the server started with, and the
+  # terminal type of the server's panes.
+  local environment
+  mapfile -d '' environment < <(env -0)
+  t new-session -d -s "$pane" -x 80 -y 25 -c "$work" env -i "${environment[@]}" TERM=screen QUIL_HOLD="${QUIL_HOLD:-}" \
+    sh "$work/pane.sh" "$@" --text \
     2>>"$work/tmux.err" || give_up "cannot start a tmux session: $(cat "$work/tmux.err")"
   [ -n "${QUIL_HOLD:-}" ] || release_program
 }
