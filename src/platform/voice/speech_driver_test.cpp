@@ -287,25 +287,27 @@ TEST_F(SpeechDriverTest, AStalledAudioDeviceHoldsNothing) {
 }
 
 // With no sound card, the sound library's own lines stay off standard error, and the driver
-// says once that it has no sound device, however often it is tried.
-TEST_F(SpeechDriverTest, NoSoundDeviceIsToldOnceAndTheLibrarysOwnLinesAreKeptOff) {
+// prints nothing itself: it keeps one line saying it has no sound device, however often it is
+// tried, for the backend to tell once.
+TEST_F(SpeechDriverTest, NoSoundDeviceIsKeptAsOneNoticeAndTheLibrarysOwnLinesAreKeptOff) {
   setenv("SDL_AUDIODRIVER", "alsa", 1);
   testing::internal::CaptureStderr();
   bool started = false;
+  std::string notices;
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::unique_ptr<Synthesizer> synthesizer = MakeBuiltinSynthesizer({});
-    // It counts as running until its speaking thread has found no device.
-    started = !WaitUntil([&] { return !synthesizer->Start(); }, 5) || started;
+    started = synthesizer->Start() && started;
+    // Taken once the driver knows: the wait is for its start, bounded.
+    notices += SoundDeviceNotice(std::chrono::seconds(20)) + "|";
+    started = synthesizer->Start() || started;
   }
   const std::string said = testing::internal::GetCapturedStderr();
   unsetenv("SDL_AUDIODRIVER");
   if (started) GTEST_SKIP() << "this machine has a sound device";
-  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
-  constexpr std::string_view kTold = "the built-in voice has no sound device";
-  const size_t first = said.find(kTold);
-  ASSERT_NE(first, std::string::npos) << said;
-  EXPECT_EQ(said.find(kTold, first + 1), std::string::npos) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(said, "");
+  EXPECT_TRUE(notices.starts_with("the built-in voice has no sound device (")) << notices;
+  EXPECT_TRUE(notices.ends_with(")||")) << notices;  // the second driver finds none, unsaid
+  EXPECT_EQ(SoundDeviceNotice(), "");
 }
 
 }  // namespace
