@@ -82,7 +82,7 @@ mkdir QUILMOR.DAT
 setup_fails "QUILMOR.DAT a folder" "QUILMOR.DAT cannot be written here; the old settings are kept" "$quilset"
 grep -qxF "SETTINGS NOT SAVED:" written || fail "the page of settings not saved was not written"
 cd "$work"
-mkdir -p alone && cp "$quilset" alone/quilset && cd alone
+mkdir -p alone && cp "$quilset" "$(dirname "$quilset")"/quilmor-*.so alone/ && cd alone
 setup_fails "no quilmor beside quilset" "settings saved, but no quilmor beside quilset to start" ./quilset
 grep -qxF "QUILMOR CANNOT BE FOUND" written || fail "the page of quilmor not found was not written"
 cd "$work"

@@ -29,3 +29,13 @@ std::unique_ptr<Synthesizer> LoadBuiltinSynthesizer(const SpeechPreferences& pre
   }
   return std::unique_ptr<Synthesizer>(make(&preferences));
 }
+
+std::string BuiltinVoiceNotice(std::chrono::milliseconds settle) {
+  const auto notice = reinterpret_cast<decltype(&quil_sound_device_notice)>(
+      LoadedModuleFunction("quilmor-voice.so", "quil_sound_device_notice"));
+  std::string line;
+  if (notice) notice(static_cast<long>(settle.count()), &line);
+  return line;
+}
+
+void HoldBuiltinVoiceNotice() { CallInEveryModule("quil_hold_sound_device_notice"); }

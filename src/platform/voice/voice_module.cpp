@@ -6,3 +6,9 @@ extern "C" __attribute__((visibility("default"))) Synthesizer* quil_make_builtin
     const SpeechPreferences* preferences) {
   return MakeBuiltinSynthesizer(*preferences).release();
 }
+
+extern "C" __attribute__((visibility("default"))) void quil_sound_device_notice(long settleMs, std::string* line) {
+  *line = SoundDeviceNotice(std::chrono::milliseconds(settleMs));
+}
+
+extern "C" __attribute__((visibility("default"))) void quil_hold_sound_device_notice() { HoldSoundDeviceNotice(); }
