@@ -73,6 +73,42 @@ written_as_expected "QUILSET, then QUILMOR"
 cmp -s QUILMOR.DAT <(printf ' 3             6 \r\n 0             0 \r\n') || fail "QUILMOR.DAT holds $(cat -A QUILMOR.DAT)"
 grep -qxF "CLINICAL INFERENCE" written || fail "QUILMOR's menu was not written after the hand-over"
 
+# --- pages written as the program's texts stand ---------------------------------------------------
+# Written by hand from the dialogue's texts, apart from any code of the program: each prompt's
+# "?" with its answer on a line of its own, the echo below it.
+write_settings 2 2 0 0
+run_scripted $'@10\r8\r'
+cp "$e2e_dir/terminal/binomial_pages.txt" expected.text
+written_as_expected "the binomial pages as their texts stand"
+
+# --- a page drawn again with the same dots is written again --------------------------------------
+# At large print a fourth sign is refused: key 1 draws the menu after the result anew, each time.
+write_settings 3 6 0 0
+keys=$'!anxiety\r.3\rs1\r.7\r.5\r\r1s2\r.9\r.2\r\r1s3\r.8\r.4\r\r113 '
+"$expected_text" quilmor 3 6 0 0 "$keys" >expected.text
+run_scripted "$keys"
+written_as_expected "the Bayesian menu drawn again at the sign limit"
+menus=$(grep -cxF "1: more diagnostic signs" written || true)
+[ "$menus" -eq 5 ] || fail "the menu after a Bayesian result was written $menus times, not 5 (3 results, 2 drawn again)"
+
+# --- no QUILMOR.DAT: every setting 0, no dots drawn, every line written -------------------------
+rm -f QUILMOR.DAT
+run_scripted ''
+notice="No QUILMOR.DAT here, so every setting is 0 (no print, no voice): quilset --text chooses the settings."
+printf '%s\n\n%s\n' "$notice" "CLINICAL INFERENCE
+Select:
+1 Bayesian Inference
+2 Binomial Expansion
+3 Chi Square
+-space bar to exit-
+" >expected.text
+written_as_expected "the menu with no QUILMOR.DAT"
+run_scripted $'1xx'
+[ "$(grep -cxF "$notice" written || true)" -eq 1 ] || fail "with no QUILMOR.DAT the notice was not written once"
+grep -qxF "of your clients have an" written || fail "with no QUILMOR.DAT the explanation's lines were not written"
+run_scripted $'x222' "$quilset"
+! grep -qF "QUILMOR.DAT here" written || fail "QUILSET wrote the notice of a missing QUILMOR.DAT"
+
 # --- standard input closed, or empty ----------------------------------------------------------------
 write_settings 2 2 0 0
 "$expected_text" quilmor 2 2 0 0 "" >expected.text
@@ -96,7 +132,9 @@ for run in 1 2 3 4; do
   done
   [ $run -le 2 ] || keys=$(printf '%s' "$keys" | tr -d '\003 ')  # no Ctrl+C, no space: to the end
   printf '%s' "$keys" >random.keys
-  "$expected_text" quilmor 2 2 0 0 "$keys" >expected.text
+  # The answers overwrite the page's lines in ways no page of the program does: these runs
+  # ask only that the terminal write what its page record writes for the same keys here.
+  "$expected_text" --page-record quilmor 2 2 0 0 "$keys" >expected.text
   run_scripted "$keys"
   written_as_expected "random keys, run $run (random.keys)"
   iconv -f UTF-8 -t UTF-8 written >/dev/null 2>&1 || fail "random keys, run $run: the text written is not UTF-8"

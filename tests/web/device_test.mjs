@@ -260,6 +260,13 @@ describe('results to keep', () => {
     await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '', { timeout: 5000 });
     assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Page copied');
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), menuLines.join('\n') + '\n');
+    // At a prompt: its lines, then its "?" and the answer as typed, as the page's texts stand.
+    await typeKeys(page, '@12');
+    await page.waitForFunction(() => document.getElementById('answer').value === '12', { timeout: 10000 });
+    await page.click('#copy-page');
+    await page.waitForFunction(() => document.getElementById('copy-status').textContent === 'Page copied', { timeout: 5000 });
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+                 'Enter number of trials\nand press return.\n?12\n');
   }));
 });
 

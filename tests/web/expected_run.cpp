@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/page_text.h"
+#include "testing/page_text.h"
 #include "pc/pc_charset.h"
 #include "setup/quilset.h"
 #include "testing/harness.h"

@@ -253,6 +253,29 @@ describe('screen readers', () => {
       await context.close();
     }
   });
+  it('announces the menu after a Bayesian result again each time key 1 draws it anew at the sign limit', async () => {
+    const { context, page } = await visitor();
+    try {
+      await type(page, setupKeys(2, 3));
+      await titleIs(page, 'QUILMOR');
+      await announcementsUpTo(page, 5);
+      // At large print a fourth sign is refused: the menu is drawn again, with the same dots.
+      const keys = '!anxiety\r.3\rs1\r.7\r.5\r\r1s2\r.9\r.2\r\r1s3\r.8\r.4\r\r';
+      const menu = expected('quilmor', '3', '6', '0', '0', keys).lines;
+      assert.equal(menu[1], '1: more diagnostic signs');
+      await type(page, keys);
+      await page.waitForFunction((lines) => JSON.stringify(window.quilmor.announcements.at(-1)) === lines,
+                                 { timeout: 20000 }, JSON.stringify(menu));
+      for (let again = 1; again <= 2; ++again) {
+        const before = (await announced(page)).length;
+        await type(page, '1');
+        const after = await announcementsUpTo(page, before + 1);
+        assert.deepEqual(after.at(-1), menu, `the menu drawn again, time ${again}`);
+      }
+    } finally {
+      await context.close();
+    }
+  });
   it('keeps the live region silent with voice on and a browser voice, and announces the pages with no voice', async () => {
     for (const voice of [true, false]) {
       const { context, page } = await visitor('', { voice });

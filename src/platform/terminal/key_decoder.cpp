@@ -110,6 +110,7 @@ TerminalKey KeyOfByte(char c) {
     case 0x7f:
     case '\b': return Press(Key::Backspace);
     case 3: return {TerminalKey::Interrupt, Key::Unknown, 0, {}};
+    case 26: return {TerminalKey::Suspend, Key::Unknown, 0, {}};
     case 28: return Press(static_cast<Key>('\\'), kModCtrl);
     case 29: return Press(static_cast<Key>(']'), kModCtrl);
     default: break;
@@ -228,4 +229,12 @@ bool KeyDecoder::DecodeOne(std::vector<TerminalKey>& keys) {
   keys.push_back(Press(Key::Escape));
   held_.erase(0, 1);
   return true;
+}
+
+std::vector<TerminalKey> ReadKeyPress(KeyDecoder& decoder, const ByteSource& read, int timeoutMs, int gapMs) {
+  char byte = 0;
+  if (!read(timeoutMs, byte)) return {};
+  std::vector<TerminalKey> keys = decoder.Feed(std::string_view(&byte, 1));
+  while (keys.empty() && decoder.Holding()) keys = read(gapMs, byte) ? decoder.Feed(std::string_view(&byte, 1)) : decoder.Flush();
+  return keys;
 }

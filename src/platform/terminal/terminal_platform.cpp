@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,22 +29,8 @@ constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 // A wait with nothing happening returns after this long; the caller simply waits again.
 constexpr int kWaitTimeoutMs = 1000;
-// After an Escape, the rest of an escape sequence comes at once; a lone Escape is known by
-// nothing following within this long.
-constexpr int kSequenceGapMs = 50;
 // The program ends when standard output is a closed pipe, with the shell's code for it.
 constexpr int kClosedOutputExitCode = 128 + SIGPIPE;
-
-// VX's second rule as on the desktop: the listener's Speech Dispatcher server or the built-in
-// driver, each started only when an utterance first comes to it.
-BackendSpeech TerminalSpeech() {
-  BackendSpeech speech;
-  speech.preferencesPath = SpeechPreferencesPath();
-  const SpeechPreferences preferences = LoadSpeechPreferences(speech.preferencesPath);
-  speech.rate = preferences.rate;
-  speech.synthesizer = MakeSpeechBinding(preferences);
-  return speech;
-}
 
 // Milliseconds of a monotonic clock.
 long long NowMs() {
@@ -64,7 +51,7 @@ int OutputFailed(int error) {
 
 class TerminalPlatform : public BackendPlatform {
  public:
-  TerminalPlatform();
+  explicit TerminalPlatform(std::string_view notice);
   ~TerminalPlatform() override;
 
   void WaitForInput() override;
@@ -72,27 +59,38 @@ class TerminalPlatform : public BackendPlatform {
   void Present() override {}
   void SetTextMode() override;
 
- protected:
-  void OnPageStarted() override { record_.PageStarted(); }
-
  private:
   // Writes what the record has gathered; a closed pipe or a lost terminal ends the program.
   void WriteRecord();
   // Waits up to `timeoutMs` for a byte of input; false when none came, or the input has
   // ended (the keys read before the end are still the program's).
   bool ReadByte(int timeoutMs, char& byte);
-  // Reads one key press (the bytes of a sequence that follow at once with it) and queues it.
-  void ReadKey(int timeoutMs);
-  void Queue(const TerminalKey& key);
+  // Reads one key press (the bytes of a sequence that follow at once with it).
+  std::vector<TerminalKey> ReadKey(int timeoutMs);
+  // Queues the key for the program; `heard`: the listener heard of it when it was read.
+  void Queue(const TerminalKey& key, bool heard = false);
+  // The listener hears of a key read during a pause, which reaches the program at its next
+  // wait, as if read then, so that each page it passes is written.
+  void ReadAhead(const TerminalKey& key);
+  KeyPress Press(Key key, int modifiers, bool heard);
+  // After a stop (Ctrl+Z, or SIGTSTP from outside) the page is written again, below what the
+  // shell wrote meanwhile.
+  void WriteAgainIfContinued();
 
   TerminalMode mode_;
   PageRecord record_;
   KeyDecoder decoder_;
   bool inputEnded_ = false;  // standard input ended or the terminal was lost
+  std::deque<TerminalKey> readAhead_;  // read during a pause, heard, not yet the program's
 };
 
-TerminalPlatform::TerminalPlatform()
-    : BackendPlatform(".", TerminalSpeech()), mode_(kInput), record_(*this, mode_.raw()) {
+// VX's second rule as on the desktop: the listener's Speech Dispatcher server or the built-in
+// driver, each started only when an utterance first comes to it.
+TerminalPlatform::TerminalPlatform(std::string_view notice)
+    : BackendPlatform(".", PreferredSpeech(SpeechPreferencesPath(), MakeSpeechBinding)),
+      mode_(kInput),
+      record_(mode_.raw()) {
+  if (!notice.empty()) record_.Notice(notice);
   AddView(record_);
 }
 
@@ -145,44 +143,84 @@ bool TerminalPlatform::ReadByte(int timeoutMs, char& byte) {
   return false;
 }
 
-void TerminalPlatform::ReadKey(int timeoutMs) {
+std::vector<TerminalKey> TerminalPlatform::ReadKey(int timeoutMs) {
   // The input ended, or the terminal was lost: the program ends as the space bar ends it.
   if (inputEnded_) throw ProgramEnd{0};
-  char byte = 0;
-  if (!ReadByte(timeoutMs, byte)) return;
-  std::vector<TerminalKey> keys = decoder_.Feed(std::string_view(&byte, 1));
-  while (keys.empty() && decoder_.Holding()) {
-    if (ReadByte(kSequenceGapMs, byte)) {
-      keys = decoder_.Feed(std::string_view(&byte, 1));
-    } else {
-      keys = decoder_.Flush();
-    }
-  }
-  for (const TerminalKey& key : keys) Queue(key);
+  const ByteSource read = [this](int timeout, char& byte) { return ReadByte(timeout, byte); };
+  return ReadKeyPress(decoder_, read, timeoutMs);
 }
 
-void TerminalPlatform::Queue(const TerminalKey& key) {
+KeyPress TerminalPlatform::Press(Key key, int modifiers, bool heard) {
+  if (!heard) return PressKey(key, modifiers);
+  KeyPress press = TranslateKey(key, modifiers);
+  if (press.kind == KeyPress::Codes) Deliver(press.codes);
+  return press;
+}
+
+void TerminalPlatform::ReadAhead(const TerminalKey& key) {
+  if (key.kind != TerminalKey::Text && key.kind != TerminalKey::Press) {
+    Queue(key);  // Ctrl+C and Ctrl+Z act at once
+    return;
+  }
+  const Key pressed = key.kind == TerminalKey::Text ? Key::Unknown : key.key;
+  listener().KeyDown(TranslateKey(pressed, key.kind == TerminalKey::Text ? 0 : key.modifiers).role);
+  readAhead_.push_back(key);
+}
+
+void TerminalPlatform::Queue(const TerminalKey& key, bool heard) {
   switch (key.kind) {
     case TerminalKey::Interrupt: throw ProgramEnd{0};  // Ctrl+C ends as the space bar does
-    case TerminalKey::Text:
-      if (PressKey(Key::Unknown, 0).kind == KeyPress::Text) TypeText(key.text);
+    case TerminalKey::Suspend:  // from a script, the key it is in the window
+      if (!mode_.raw()) {
+        PressKey(static_cast<Key>('z'), kModCtrl);
+        break;
+      }
+      record_.LeaveLine();
+      WriteRecord();
+      mode_.Stop();
+      WriteAgainIfContinued();
       break;
-    case TerminalKey::Press: PressKey(key.key, key.modifiers); break;
+    case TerminalKey::Text:
+      if (Press(Key::Unknown, 0, heard).kind == KeyPress::Text) TypeText(key.text);
+      break;
+    case TerminalKey::Press: Press(key.key, key.modifiers, heard); break;
   }
+}
+
+void TerminalPlatform::WriteAgainIfContinued() {
+  if (!TerminalMode::TakeContinued()) return;
+  record_.WriteAgain();
+  WriteRecord();
 }
 
 void TerminalPlatform::WaitForInput() {
+  WriteAgainIfContinued();
   ShowViews();
   WriteRecord();
-  if (!KeysWaiting()) ReadKey(kWaitTimeoutMs);
+  if (KeysWaiting()) return;
+  if (!readAhead_.empty()) {
+    const TerminalKey key = readAhead_.front();
+    readAhead_.pop_front();
+    Queue(key, true);
+    return;
+  }
+  for (const TerminalKey& key : ReadKey(kWaitTimeoutMs)) Queue(key);
 }
 
+// Keys typed at a terminal meanwhile are read as they come, so that each silences what is
+// being said when it is pressed, never the page after the pause; they reach the program one
+// at each wait after it (ReadAhead). Keys of a script are left to be read when it asks.
 void TerminalPlatform::Delay(int milliseconds) {
   ShowViews();
   WriteRecord();
   const long long deadline = NowMs() + std::max(milliseconds, 0);
   for (long long now = NowMs(); now < deadline; now = NowMs()) {
-    poll(nullptr, 0, static_cast<int>(std::min<long long>(deadline - now, kWaitTimeoutMs)));
+    const int wait = static_cast<int>(std::min<long long>(deadline - now, kWaitTimeoutMs));
+    if (mode_.raw() && !inputEnded_) {
+      for (const TerminalKey& key : ReadKey(wait)) ReadAhead(key);
+    } else {
+      poll(nullptr, 0, wait);
+    }
   }
 }
 
@@ -210,7 +248,7 @@ void OpenClosedStreams() {
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeTerminalPlatform() {
+std::unique_ptr<Platform> MakeTerminalPlatform(std::string_view notice) {
   OpenClosedStreams();
-  return std::make_unique<TerminalPlatform>();
+  return std::make_unique<TerminalPlatform>(notice);
 }
