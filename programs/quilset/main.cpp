@@ -10,11 +10,33 @@
 #include "host/command_line.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/terminal/terminal_platform.h"
+#include "platform/voice/speech_driver.h"
 #include "host/handover.h"
 #include "host/termination.h"
 #include "setup/quilset.h"
 
 QUIL_HOLD_ENDING_SIGNALS_AT_FIRST;
+
+namespace {
+
+// A failure is told on standard error with exit code 1, however the page that says it ends:
+// with a key, or with the input's end or the window closed while it waits.
+int Failed(const char* line) {
+  std::fprintf(stderr, "quilset: %s\n", line);
+  return 1;
+}
+
+// Runs the dialogue; false when QUILMOR.DAT could not be replaced, its page shown.
+bool SettingsSaved(Quilset& q) {
+  try {
+    return RunSetup(q);
+  } catch (const ProgramEnd&) {
+    if (q.settingsNotSaved) return false;
+    throw;
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   constexpr ProgramText kProgram{"quilset",
@@ -25,17 +47,20 @@ int main(int argc, char** argv) {
   try {
     BiosDataArea bios;
     const bool text = TextRequested(argc, argv);
+    // The sound device's absence is told once, by the QUILMOR this hands over to, where voice
+    // was chosen (the window speaks its first pages whatever the answer).
+    HoldSoundDeviceNotice();
     {
       std::unique_ptr<Platform> platform = text ? MakeTerminalPlatform() : MakeDesktopPlatform("QUILSET");
       Quilset q(*platform);
-      if (!RunSetup(q)) {
-        std::fprintf(stderr, "quilset: QUILMOR.DAT cannot be written here; the old settings are kept\n");
-        return 1;
-      }
+      q.speakBeforeTheChoice = !text;  // the terminal is read by the user's own screen reader
+      if (!SettingsSaved(q)) return Failed("QUILMOR.DAT cannot be written here; the old settings are kept");
       if (!QuilmorBesideThisProgram()) {
-        std::fprintf(stderr, "quilset: settings saved, but no quilmor beside quilset to start\n");
-        EndingPage(q, kQuilmorMissingLines);
-        return 1;
+        try {
+          EndingPage(q, kQuilmorMissingLines);
+        } catch (const ProgramEnd&) {
+        }
+        return Failed("settings saved, but no quilmor beside quilset to start");
       }
       bios = platform->bios;
     }  // the window closes (the terminal is itself again) before QUILMOR takes its own
