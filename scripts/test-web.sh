@@ -3,7 +3,8 @@
 # expected_run (build/), installs the tests' npm packages from tests/web/package-lock.json,
 # then drives the site in Debian's chromium headless: the sessions, the page's text and the
 # listener's keys (tests/web/web_test.mjs), phones, tablets, the browser's own keys, offline
-# visits, contrast and stored states (tests/web/device_test.mjs); the sessions again in Debian's
+# visits, contrast and stored states (tests/web/device_test.mjs), damaged storage and a cache that
+# heals (tests/web/storage_test.mjs); the sessions again in Debian's
 # firefox-esr headless (installed with the site's packages); then in chromium headed with
 # Orca reading it, on a private desktop (tests/web/orca_desktop.sh, orca_test.mjs).
 set -euo pipefail
@@ -18,7 +19,8 @@ QUIL_SITE=$(pwd)/build-web/site
 QUIL_EXPECTED_RUN=$(pwd)/build/tests/expected_run
 QUIL_SOURCE=$(pwd)
 export QUIL_SITE QUIL_EXPECTED_RUN QUIL_SOURCE
-node --test --test-reporter=spec --test-timeout=180000 tests/web/web_test.mjs tests/web/device_test.mjs 2>&1 |
+node --test --test-reporter=spec --test-timeout=180000 tests/web/web_test.mjs tests/web/device_test.mjs \
+  tests/web/storage_test.mjs 2>&1 |
   tee "$report" || status=$?
 # The same sessions in Debian's firefox-esr, driven over WebDriver BiDi.
 QUIL_BROWSER=firefox node --test --test-reporter=spec --test-timeout=180000 tests/web/web_test.mjs 2>&1 |

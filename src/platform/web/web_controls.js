@@ -256,22 +256,48 @@ Module.quilmorControls = (function () {
   Module.instantiateWasm = (imports, receive) => {
     const viaBytes = (response) => response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
     fetch(programFile, { credentials: 'same-origin' })
-      .then((response) => {
+      .then(async (response) => {
+        // The site's stored copy is damaged past mending: the worker's words say what to do.
+        if (response.headers.get('X-Quilmor-Damaged')) throw new DamagedCopy(await response.text());
         if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
         if (!WebAssembly.instantiateStreaming) return viaBytes(response);
         // A server that does not say application/wasm gets the slower way.
         return WebAssembly.instantiateStreaming(response.clone(), imports).catch(() => viaBytes(response));
       })
       .then((result) => receive(result.instance, result.module))
-      .catch((error) => loadFailed(String(error)));
+      .catch(async (error) => {
+        if (error instanceof DamagedCopy) showFailure(error.message);
+        else if (error instanceof WebAssembly.CompileError && (await mendProgramFile())) location.reload();
+        else loadFailed(String(error));
+      });
     return {};
   };
+  class DamagedCopy extends Error {}
+  // A program file that does not compile is fetched again by the service worker, once a visit;
+  // resolves to whether it was mended.
+  function mendProgramFile() {
+    const worker = 'serviceWorker' in navigator ? navigator.serviceWorker.controller : null;
+    try {
+      if (!worker || sessionStorage.getItem('quilmor.mended')) return Promise.resolve(false);
+      sessionStorage.setItem('quilmor.mended', '1');
+    } catch (error) {
+      return Promise.resolve(false);
+    }
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = (event) => resolve(event.data === true);
+      worker.postMessage('quilmor: mend quilmor.wasm', [channel.port2]);
+    });
+  }
 
-  // A notice above the page (the stored settings are unusable, say); visible, and read once.
+  // A notice above the page (the stored settings are unusable, say); visible, and said once:
+  // it is an alert, whose text is put in once it is shown, so that screen readers say it.
+  quilmor.notices = []; // each notice's text as it was put in the alert, for the tests
   function showNotice(html) {
     const notice = $('notice');
-    notice.innerHTML = html;
     notice.hidden = false;
+    notice.innerHTML = html;
+    quilmor.notices.push(notice.textContent);
     layout();
   }
 
