@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser edition if needed and prints its figures (bench/web_bench.mjs), those with
+# Builds the browser edition if needed and prints its figures (bench/web_bench.mjs), those of its
+# service worker (bench/web_cache_bench.mjs), those with
 # Orca reading it on a private desktop (bench/orca_bench.mjs), then the desktop program's
 # counterparts in the same run (bench/desktop_utterances.sh).
 set -euo pipefail
@@ -7,6 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/build-web.sh > /dev/null
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error > /dev/null)
 (cd tests/web && node ../../bench/web_bench.mjs ../../build-web/site)
+(cd tests/web && node ../../bench/web_cache_bench.mjs ../../build-web/site ../..)
 (cd tests/web && timeout 300 bash orca_desktop.sh node ../../bench/orca_bench.mjs ../../build-web/site)
 [ -x build/quilmor ] || bash scripts/build.sh > /dev/null
 bash bench/desktop_utterances.sh build/quilmor

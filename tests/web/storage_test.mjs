@@ -1,23 +1,26 @@
 // The browser edition with damaged or unhelpful storage: stored settings that cannot be used,
 // IndexedDB records of a wrong shape, an IndexedDB that never answers, storage that refuses a
-// write, and a service-worker cache whose files are damaged. Each visit leads to a working page
+// write, a service-worker cache whose files are damaged, and a new build of the site. Each visit leads to a working page
 // or to a visible notice in an alert (said by screen readers), with what to do. Chromium
 // headless.
-// Usage: node --test storage_test.mjs, with QUIL_SITE and QUIL_EXPECTED_RUN set.
+// Usage: node --test storage_test.mjs, with QUIL_SITE, QUIL_EXPECTED_RUN and QUIL_SOURCE (the
+// project's folder) set.
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launch, serve, setupKeys, titleIs } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
+const sourceFolder = process.env.QUIL_SOURCE;
 const kSettingsKey = '/quilmor/QUILMOR.DAT';
 const kMediumVoiceColour = ' 2             2 \r\n 1             0 \r\n';
 
 let site, chromium;
 before(async () => {
-  assert.ok(siteFolder, 'QUIL_SITE must be set');
+  assert.ok(siteFolder && sourceFolder, 'QUIL_SITE and QUIL_SOURCE must be set');
   site = await serve(siteFolder);
   chromium = await launch();
 });
@@ -285,4 +288,105 @@ describe('a cache that heals', () => {
       }
     }));
   }
+});
+
+// --- a new build in time -----------------------------------------------------------------------
+// A server of the test's own over a copy of the site, which can hold its answers for sw.js until
+// the test lets them go.
+async function holdingServer(folder) {
+  const http = await import('node:http');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+                  '.webmanifest': 'application/manifest+json' };
+  let held = null; // the answers waiting, while sw.js is held
+  const asked = [];
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://here').pathname.slice(1)) || 'index.html';
+    const answer = () => {
+      try {
+        const body = readFileSync(path.join(folder, name));
+        response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+        response.end(body);
+      } catch (error) {
+        response.writeHead(404);
+        response.end();
+      }
+    };
+    if (name === 'sw.js') asked.forEach((resolve) => resolve()), asked.length = 0;
+    if (name === 'sw.js' && held) held.push(answer);
+    else answer();
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    hold() { held = []; },
+    release() { const waiting = held || []; held = null; waiting.forEach((answer) => answer()); },
+    swAsked: () => new Promise((resolve) => asked.push(resolve)),
+    stop: () => { server.closeAllConnections(); server.close(); },
+  };
+}
+const kSiteFiles = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'quilmor.js', 'quilmor.wasm'];
+// Makes the copy a new build: a mark in its page, and its worker written again for its files.
+function newBuild(folder, mark) {
+  const index = path.join(folder, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<title>', `<meta name="build" content="${mark}">\n<title>`));
+  execFileSync('cmake', [`-DSITE=${folder}`, `-DTEMPLATE=${sourceFolder}/src/platform/web/sw.js.in`,
+                         `-DFILES=${kSiteFiles.join(';')}`, '-P', `${sourceFolder}/programs/web/service_worker.cmake`]);
+}
+const newBuildShown = (page, mark) => page.waitForFunction(
+  (mark) => document.querySelector(`meta[name="build"][content="${mark}"]`) !== null &&
+            document.querySelector('#page-text h2') !== null, { timeout: 30000 }, mark);
+
+describe('a new build in time', () => {
+  it('is shown at the first load after it is served, and then kept by its own worker', () => asVisitor(async (page) => {
+    const folder = mkdtempSync(path.join(tmpdir(), 'quil-site-'));
+    cpSync(siteFolder, folder, { recursive: true });
+    const server = await holdingServer(folder);
+    try {
+      await setUp(page, server.url);
+      await workerReady(page);
+      const before = await page.evaluate(() => caches.keys());
+      newBuild(folder, 'one');
+      await page.goto(server.url, { waitUntil: 'load' });
+      await newBuildShown(page, 'one');
+      assert.equal(await page.evaluate(() => window.quilmor.siteChecked), 'this build');
+      // The new build's worker takes over, and its cache replaces the old one.
+      await page.waitForFunction((old) => caches.keys().then((names) => names.length === 1 && names[0] !== old),
+                                 { timeout: 30000 }, before[0]);
+      // With no network, the next visit starts from the new build's cache.
+      server.stop();
+      await page.setOfflineMode(true);
+      await page.goto(server.url, { waitUntil: 'load' });
+      await newBuildShown(page, 'one');
+      assert.equal(await page.evaluate(() => window.quilmor.siteChecked), 'offline');
+    } finally {
+      await page.setOfflineMode(false);
+      server.stop();
+      rmSync(folder, { recursive: true, force: true });
+    }
+  }));
+  it('never loads the page again once a key is pressed', () => asVisitor(async (page) => {
+    const folder = mkdtempSync(path.join(tmpdir(), 'quil-site-'));
+    cpSync(siteFolder, folder, { recursive: true });
+    const server = await holdingServer(folder);
+    try {
+      await setUp(page, server.url);
+      await workerReady(page);
+      newBuild(folder, 'two');
+      server.hold();
+      const asked = server.swAsked();
+      await page.goto(server.url, { waitUntil: 'load' });
+      await asked;
+      await pageShown(page);
+      const origin = await page.evaluate(() => performance.timeOrigin);
+      await page.keyboard.type('1'); // the visitor begins: the explanation of Bayes
+      server.release();
+      assert.equal(await page.evaluate(() => window.quilmor.siteChecked), 'kept: the visitor has begun');
+      assert.equal(await page.evaluate(() => performance.timeOrigin), origin, 'the page was not loaded again');
+      assert.equal(await page.$('meta[name="build"]'), null);
+    } finally {
+      server.release();
+      server.stop();
+      rmSync(folder, { recursive: true, force: true });
+    }
+  }));
 });
