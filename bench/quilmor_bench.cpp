@@ -14,7 +14,7 @@
 #include "display/page.h"
 #include "frame/menu.h"
 #include "frame/startup.h"
-#include "platform/core/page_text.h"
+#include "testing/page_text.h"
 #include "testing/harness.h"
 #include "testing/page_reader.h"
 
@@ -120,8 +120,8 @@ void BM_Page(benchmark::State& state, PageKind kind, PrintSize size) {
   }
 }
 
-// The page's lines read back off its canvas, as the desktop does at each wait for its page
-// views (a braille display) and the terminal edition for each page.
+// The page's lines read back off its canvas by the tests' oracle (the views were given these
+// before the page's text was recorded as it is drawn).
 void BM_ReadPage(benchmark::State& state, PageKind kind, PrintSize size) {
   Harness h;
   h.Start(size.Settings());

@@ -51,8 +51,20 @@ echo "== fisher_scipy.sh"
 bash "$here/fisher_scipy.sh" "$build" 2>&1 | tee "$out/fisher.txt"
 
 echo
+echo "== platform_lines.sh"
+bash "$here/platform_lines.sh" 2>&1 | tee "$out/platform_lines.txt"
+
+echo
 echo "== further_pages_utterances.sh"
 bash "$here/further_pages_utterances.sh" "$build/quilmor" 5 2>&1 | tee "$out/further.txt"
+
+echo
+echo "== found_bench.sh"
+bash "$here/found_bench.sh" "$build/quilmor" 2>&1 | tee "$out/found.txt"
+
+echo
+echo "== exact_test_bench.sh"
+bash "$here/exact_test_bench.sh" "$build" 2>&1 | grep -E '^(quilmor|scipy|BM_)' | tee "$out/exact.txt"
 
 # The real time of one benchmark, in its own unit, from the JSON of its program (one field
 # a line): BENCH_PROGRAM NAME
@@ -98,9 +110,23 @@ dispatcher=BM_DispatcherUtteranceToOutputModule/iterations:50/manual_time
 echo "Speech Dispatcher: a line handed to the server to its message at the output module" \
   "$(time_of dispatcher_bench "$dispatcher") (the first, opening the connection, $(counter_of dispatcher_bench "$dispatcher" first_with_opening_ms) ms;" \
   "the program held $(counter_of dispatcher_bench "$dispatcher" say_returns_ms) ms a line)"
-echo "page read back as text lines (the desktop's braille view, the terminal edition): menu" \
+echo "page read back off the dots (the tests' oracle): menu" \
   "$(time_of quilmor_bench BM_ReadPage/menu/medium), prompt $(time_of quilmor_bench BM_ReadPage/prompt/medium)," \
   "credits $(time_of quilmor_bench BM_ReadPage/credits/medium) at medium print"
+echo "a key to the next page's lines in each view, per page, lines read off the dots -> recorded:"
+for size in small medium large; do
+  for view in terminal braille browser_text; do
+    printf '  %-12s %-6s %s -> %s\n' "$view" "$size" \
+      "$(counter_of record_bench "BM_KeyToView/$view/dots_read/$size" per_page)" \
+      "$(counter_of record_bench "BM_KeyToView/$view/recorded/$size" per_page)"
+  done
+done
+echo "the record per page drawn (menu, explanatory, prompt, result at medium): glyphs recorded" \
+  "$(time_of record_bench BM_RecordWhileDrawing/menu/medium), $(time_of record_bench BM_RecordWhileDrawing/explanatory/medium)," \
+  "$(time_of record_bench BM_RecordWhileDrawing/prompt/medium), $(time_of record_bench BM_RecordWhileDrawing/result/medium);" \
+  "lines at a wait $(time_of record_bench BM_RecordedLines/menu/medium), $(time_of record_bench BM_RecordedLines/explanatory/medium)," \
+  "$(time_of record_bench BM_RecordedLines/prompt/medium), $(time_of record_bench BM_RecordedLines/result/medium)"
+grep -E '^  total' "$out/platform_lines.txt" | sed 's/^/src\/platform\/ outside the backends, lines (then, now):/' | paste -sd' ' -
 grep -E '^braille:' "$out/braille.txt"
 echo "Fisher's exact p, four counts of 32,767: $(time_of two_by_two_bench BM_FisherExact/all_32767)"
 grep -E '^  (Return|key)' "$out/further.txt"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # One analysis of QUILMOR as a user meets it, with voice on at medium print: from the main
 # menu's shifted key (no explanation) through every prompt, typed answer and echo to the result
-# and the after-result menu (for chi square, the pages of its keys 4 and 3 and back), back to
-# the main menu, and the space bar to the credits and the end with exit code 0. Every line
-# spoken reaches the FIFO VX, byte for byte as expected, the result line among them. Given the
-# listener wording program, the lines are heard instead through a real Speech Dispatcher server
-# started by the test, each one message in the listener wording. With QUIL_EXPECTED_TEXT naming
-# the expected_text program, the same session runs in the terminal edition under tmux, with no X
-# server, and its text is the test backend's pages for the same keys.
+# and the after-result menu (for Bayes and binomial the pages of how the result was found, for
+# chi square those of its keys 4 and 3, and back), back to the main menu, and the space bar to
+# the credits and the end with exit code 0. Every line spoken reaches the FIFO VX, byte for byte
+# as expected, the result line among them. Given the listener wording program, the lines are
+# heard instead through a real Speech Dispatcher server started by the test, each one message in
+# the listener wording. With QUIL_EXPECTED_TEXT naming the expected_text program, the same
+# session runs in the terminal edition under tmux, with no X server, and its text is the test
+# backend's pages for the same keys.
 # Usage: analysis_e2e.sh QUILMOR bayes|binomial|chi_square [LISTENER_WORDING]
 set -euo pipefail
 quilmor=$(realpath "$1")
@@ -35,6 +36,15 @@ any_key_after_result() {
   say "-anykey to continue-"
   stop
   heard "the result"
+  press Return
+}
+# A page of how the result was found: its lines, then its foot prompt, and a key that goes on.
+found_page() {  # LINES...
+  local line
+  for line in "$@"; do say "$line"; done
+  say "-anykey to continue-"
+  stop
+  heard "the page of how the result was found that begins \"$1\""
   press Return
 }
 # The menu after a result: its lines, then the end of the block.
@@ -90,8 +100,19 @@ bayes() {
   say "anxiety is .38"
   stop
   any_key_after_result
-  menu_after_result "1: more diagnostic signs" "2: new analysis" "3: return to menu"
+  menu_after_result "1: more diagnostic signs" "2: new analysis" "3: return to menu" "4: how it was found"
   spoke "anxiety is point.38  "
+  # How it was found, and back to the same menu.
+  press 4
+  found_page "A sign's likelihood ratio" "is its probability with" "the condition over that" \
+    "without. It multiplies" "the odds."
+  found_page "Sign 1: MMPI score" "likelihood ratio 1.40" "odds .43 become .60" "probability .30" "becomes .38"
+  found_page "Without MMPI score:" "likelihood ratio .60" "probability .30" "would become .20"
+  found_page "Of 100 people like this" "patient, 30 have anxiety" "and 70 do not. 21 of the" \
+    "30 show MMPI score, and" "35 of the other 70 show"
+  found_page "it, so 21 of the 56 who" "show them have anxiety." "The probability for" "anxiety is .38"
+  menu_after_result "1: more diagnostic signs" "2: new analysis" "3: return to menu" "4: how it was found"
+  spoke "odds point.43 become point.60  "
   press 3
 }
 
@@ -113,8 +134,17 @@ binomial() {
   say "is .05"  # 56/1024 = .0547 to two decimals
   stop
   any_key_after_result
-  menu_after_result "1: more binomial" "2: return to menu"
+  menu_after_result "1: more binomial" "2: return to menu" "3: how it was found"
   spoke "is point zero5  "
+  # How it was found, and back to the same menu.
+  press 3
+  found_page "8 or more successes in 10" "trials by chance: .05" "one-sided p .055"
+  found_page "On both sides, the" "outcomes no more likely" "than 8 successes give" "two-sided p .109"
+  found_page "The success rate's 95" "percent interval, by" "Clopper-Pearson:" ".444 to .975"
+  found_page "56 of the 1,024 equally" "likely outcomes have 8 or" "more successes." "112 of them are no more" \
+    "likely than 8 successes."
+  menu_after_result "1: more binomial" "2: return to menu" "3: how it was found"
+  spoke "two-sided p point.109  "
   press 2
 }
 

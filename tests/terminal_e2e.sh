@@ -59,6 +59,8 @@ cmp -s QUILMOR.DAT <(printf ' 2             2 \r\n 1             0 \r\n') || fai
 settings_raw "QUILMOR after the hand-over"
 say_main_menu
 heard "QUILMOR's menu after the hand-over"
+cursor_ends_line "-space bar to exit-" ||
+  fail "the cursor is at $(t display-message -p -t "$pane" '#{cursor_x},#{cursor_y}'), not at the end of the menu's last line"
 press space
 wait_for_end
 [ "$status" -eq 0 ] || fail "the space bar ended QUILMOR with exit code $status"

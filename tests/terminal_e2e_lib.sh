@@ -106,6 +106,15 @@ wait_for_line() {  # LINE WHAT
   }
 }
 
+# The cursor stands right after this line, the last line that the screen shows: a screen
+# reader's current line is the page's last line, not an empty one.
+cursor_ends_line() {  # LINE
+  local row
+  row=$(t capture-pane -p -t "$pane" | without_trailing_blank_lines | wc -l)
+  [ "$(t capture-pane -p -t "$pane" | sed -n "${row}p")" = "$1" ] &&
+    [ "$(t display-message -p -t "$pane" '#{cursor_x} #{cursor_y}')" = "${#1} $((row - 1))" ]
+}
+
 # Waits until the pane holds exactly the text of the file EXPECTED (blank lines at its end aside).
 shows_text() {  # EXPECTED
   cmp -s <(pane_text) <(without_trailing_blank_lines <"$1")

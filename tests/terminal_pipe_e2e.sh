@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The terminal edition scripted through pipes, with no X server: each analysis's session, with
-# Return as CR, LF or CR LF and typed text outside ASCII, written exactly as the test
-# backend's pages for the same keys, and ended with exit code 0 where standard input ends;
-# QUILSET's answers and the hand-over; standard input closed at once; streams of random bytes
-# and escape sequences; standard output a pipe closed under the program, which then ends at
-# once, QUILMOR.DAT always whole.
+# Return as CR, LF or CR LF and typed text outside ASCII, through the pages of how a result
+# was found and back, written exactly as the test backend's pages for the same keys, and
+# ended with exit code 0 where standard input ends; QUILSET's answers and the hand-over;
+# standard input closed at once; streams of random bytes and escape sequences; standard
+# output a pipe closed under the program, which then ends at once, QUILMOR.DAT always whole.
 # Usage: terminal_pipe_e2e.sh QUILSET QUILMOR EXPECTED_TEXT
 set -euo pipefail
 quilset=$(realpath "$1")
@@ -34,6 +34,8 @@ sessions=(
   $'!anxiety\r.3\rMMPI score\r.7\r.5\r\r3 '
   $'@10\r8\r\r2 '
   $'#10 20\r30 40\r\r2 '
+  $'!anxiety\r.3\rMMPI score\r.7\r.5\r\r4\r\r\r\r\r3 '  # through how the result was found, and back
+  $'@10\r8\r\r3\r\r\r\r2 '
   $'#10 20\n30 40\n\n2 '
   $'#10 20\r\n30 40\r\n\r\n2 '
   $'!café\r.3\rfièvre ½\r.7\r.5\r\r1'  # ends at standard input's end, at the sign prompt
@@ -46,7 +48,7 @@ sessions=(
 for voice in 0 1; do
   write_settings 2 2 "$voice" 0
   count=${#sessions[@]}
-  [ "$voice" -eq 0 ] || { start_listening; count=3; }
+  [ "$voice" -eq 0 ] || { start_listening; count=5; }
   for keys in "${sessions[@]:0:count}"; do
     "$expected_text" quilmor 2 2 "$voice" 0 "$keys" >expected.text
     run_scripted "$keys"
@@ -55,7 +57,11 @@ for voice in 0 1; do
 done
 "$expected_text" quilmor 2 2 1 0 "${sessions[0]}" | grep -qxF "anxiety is .38" ||
   fail "the Bayesian session's result line is not among the expected pages"
-"$expected_text" quilmor 2 2 0 0 "${sessions[8]}" | grep -qxF "no finite odds ratio:" ||
+"$expected_text" quilmor 2 2 1 0 "${sessions[3]}" | grep -qxF "odds .43 become .60" ||
+  fail "the Bayesian session's page of how the result was found is not among the expected pages"
+"$expected_text" quilmor 2 2 1 0 "${sessions[4]}" | grep -qxF "two-sided p .109" ||
+  fail "the binomial session's page of how the result was found is not among the expected pages"
+"$expected_text" quilmor 2 2 0 0 "${sessions[10]}" | grep -qxF "no finite odds ratio:" ||
   fail "the chi-square session's odds ratio line is not among the expected pages"
 
 # QUILSET's answers, then QUILMOR with --text through the same pipes.
@@ -66,6 +72,42 @@ run_scripted "$keys" "$quilset"
 written_as_expected "QUILSET, then QUILMOR"
 cmp -s QUILMOR.DAT <(printf ' 3             6 \r\n 0             0 \r\n') || fail "QUILMOR.DAT holds $(cat -A QUILMOR.DAT)"
 grep -qxF "CLINICAL INFERENCE" written || fail "QUILMOR's menu was not written after the hand-over"
+
+# --- pages written as the program's texts stand ---------------------------------------------------
+# Written by hand from the dialogue's texts, apart from any code of the program: each prompt's
+# "?" with its answer on a line of its own, the echo below it.
+write_settings 2 2 0 0
+run_scripted $'@10\r8\r'
+cp "$e2e_dir/terminal/binomial_pages.txt" expected.text
+written_as_expected "the binomial pages as their texts stand"
+
+# --- a page drawn again with the same dots is written again --------------------------------------
+# At large print a fourth sign is refused: key 1 draws the menu after the result anew, each time.
+write_settings 3 6 0 0
+keys=$'!anxiety\r.3\rs1\r.7\r.5\r\r1s2\r.9\r.2\r\r1s3\r.8\r.4\r\r113 '
+"$expected_text" quilmor 3 6 0 0 "$keys" >expected.text
+run_scripted "$keys"
+written_as_expected "the Bayesian menu drawn again at the sign limit"
+menus=$(grep -cxF "1: more diagnostic signs" written || true)
+[ "$menus" -eq 5 ] || fail "the menu after a Bayesian result was written $menus times, not 5 (3 results, 2 drawn again)"
+
+# --- no QUILMOR.DAT: every setting 0, no dots drawn, every line written -------------------------
+rm -f QUILMOR.DAT
+run_scripted ''
+notice="No QUILMOR.DAT here, so every setting is 0 (no print, no voice): quilset --text chooses the settings."
+printf '%s\n\n%s\n' "$notice" "CLINICAL INFERENCE
+Select:
+1 Bayesian Inference
+2 Binomial Expansion
+3 Chi Square
+-space bar to exit-
+" >expected.text
+written_as_expected "the menu with no QUILMOR.DAT"
+run_scripted $'1xx'
+[ "$(grep -cxF "$notice" written || true)" -eq 1 ] || fail "with no QUILMOR.DAT the notice was not written once"
+grep -qxF "of your clients have an" written || fail "with no QUILMOR.DAT the explanation's lines were not written"
+run_scripted $'x222' "$quilset"
+! grep -qF "QUILMOR.DAT here" written || fail "QUILSET wrote the notice of a missing QUILMOR.DAT"
 
 # --- standard input closed, or empty ----------------------------------------------------------------
 write_settings 2 2 0 0
@@ -90,7 +132,9 @@ for run in 1 2 3 4; do
   done
   [ $run -le 2 ] || keys=$(printf '%s' "$keys" | tr -d '\003 ')  # no Ctrl+C, no space: to the end
   printf '%s' "$keys" >random.keys
-  "$expected_text" quilmor 2 2 0 0 "$keys" >expected.text
+  # The answers overwrite the page's lines in ways no page of the program does: these runs
+  # ask only that the terminal write what its page record writes for the same keys here.
+  "$expected_text" --page-record quilmor 2 2 0 0 "$keys" >expected.text
   run_scripted "$keys"
   written_as_expected "random keys, run $run (random.keys)"
   iconv -f UTF-8 -t UTF-8 written >/dev/null 2>&1 || fail "random keys, run $run: the text written is not UTF-8"

@@ -1,11 +1,13 @@
 // QUILMOR: the talking, large-print tutor and calculator for clinical inference.
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "frame/menu.h"
+#include "display/session.h"
 #include "frame/startup.h"
 #include "host/command_line.h"
 #include "platform/desktop/desktop_platform.h"
@@ -14,6 +16,17 @@
 
 QUIL_HOLD_ENDING_SIGNALS_AT_FIRST;
 
+namespace {
+
+// The terminal's line before the first page when the settings cannot be read: every setting
+// is then 0, and nothing is drawn or spoken but the lines written here.
+std::string_view SettingsNotice() {
+  if (std::ifstream(kSettingsFile)) return {};
+  return "No QUILMOR.DAT here, so every setting is 0 (no print, no voice): quilset --text chooses the settings.";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   constexpr ProgramText kProgram{"quilmor", "A talking, large-print tutor and calculator for clinical inference."};
   EndAtOnceOnTermination();
@@ -21,7 +34,7 @@ int main(int argc, char** argv) {
     return *exitCode;
   try {
     std::unique_ptr<Platform> platform =
-        TextRequested(argc, argv) ? MakeTerminalPlatform() : MakeDesktopPlatform("QUILMOR");
+        TextRequested(argc, argv) ? MakeTerminalPlatform(SettingsNotice()) : MakeDesktopPlatform("QUILMOR");
     auto q = std::make_unique<Quilmor>(*platform);
     StartUp(*q);
     RunSteps(*q, {MainMenu});

@@ -14,6 +14,11 @@ struct BayesState {
   std::array<std::string, 6> signNames;  // sign s in slot s
   double pSignIfCondition = 0;
   double pSignIfOther = 0;
+  // What the analysis was given, kept for the pages that show how its result was found: the
+  // accepted initial probability, and each sign's two probabilities in its slot.
+  double initialPrior = 0;
+  std::array<double, 6> signIfCondition{};
+  std::array<double, 6> signIfOther{};
 };
 
 // 0.99 held in single precision, widened: the upper bound of typed probabilities.

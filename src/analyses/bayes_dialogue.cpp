@@ -78,6 +78,7 @@ Next AskPrior(Quilmor& q) {
   bayes.prior = AskNumber(q, {"Enter initial probability", "as decimal fraction", "and press return."});
   if (Leave refused = CheckProbability<AskPrior>(bayes.prior)) return *refused;
   AcceptPrior(bayes, bayes.prior);
+  bayes.initialPrior = bayes.prior;
   return {AskSign};
 }
 
@@ -98,7 +99,11 @@ Next AskSignIfOther(Quilmor& q) {
   BayesState& bayes = q.bayes;
   AskSignProbability(q, bayes.pSignIfOther, "Now enter probability if", " is not", "the condition and");
   if (Leave refused = CheckProbability<AskSignIfOther>(bayes.pSignIfOther)) return *refused;
-  if (BayesUpdate(bayes)) return {BayesResult};
+  if (BayesUpdate(bayes)) {
+    bayes.signIfCondition[bayes.signCount] = bayes.pSignIfCondition;
+    bayes.signIfOther[bayes.signCount] = bayes.pSignIfOther;
+    return {BayesResult};
+  }
   // Both weights are 0: there is nothing to divide, so the sign's probabilities are asked again.
   return RefusalPage(q, kNoResultLines, AskSignIfCondition);
 }
@@ -122,7 +127,7 @@ Next BayesResult(Quilmor& q) {
 Next BayesNextMenu(Quilmor& q) {
   BayesState& bayes = q.bayes;
   StartPage(q);
-  SayLines(q, {"Select:", "1: more diagnostic signs", "2: new analysis", "3: return to menu"});
+  SayLines(q, {"Select:", "1: more diagnostic signs", "2: new analysis", "3: return to menu", "4: how it was found"});
   SpeakStop(q);
   for (;;) {
     switch (WaitForKey(q.platform)) {
@@ -134,6 +139,8 @@ Next BayesNextMenu(Quilmor& q) {
         return {AskCondition};
       case kKeyThree:
         return kLeaveToMenu;
+      case kKeyFour:
+        return {BayesHowFound};
       default:
         break;
     }

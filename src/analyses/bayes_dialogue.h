@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "analyses/bayes.h"
+#include "analyses/figures.h"
 #include "display/step.h"
 
 Next BayesIntro(Quilmor& q);  // main menu key 1
@@ -14,6 +16,11 @@ Next AskSignIfCondition(Quilmor& q);
 Next AskSignIfOther(Quilmor& q);
 Next BayesResult(Quilmor& q);
 Next BayesNextMenu(Quilmor& q);
+Next BayesHowFound(Quilmor& q);  // key 4 after a result, then the menu after it again
+
+// The pages of how the result was found: each sign's likelihood ratio and odds, the sign
+// absent, then the chain in counts of people.
+std::vector<FigurePage> BayesFoundPages(const BayesState& bayes);
 
 // A name of 18 or more characters becomes its first 15 and "__".
 void ShortenConditionName(std::string& conditionName);

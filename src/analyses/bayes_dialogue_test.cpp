@@ -114,10 +114,11 @@ TEST(BayesDialogue, SpeaksEveryPromptEchoAndResultWithTheStopDotsInPlace) {
                                "1: more diagnostic signs  \r\n",
                                "2: new analysis  \r\n",
                                "3: return to menu  \r\n",
+                               "4: how it was found  \r\n",
                                ".\r\n"};
   EXPECT_EQ(d.SpokenFrom(kMenuUtterances), expected);
-  EXPECT_EQ(d.Rows(0, 4),
-            (std::vector<std::string>{"Select:", "1: more diagnostic signs", "2: new analysis", "3: return to menu"}))
+  EXPECT_EQ(d.Rows(0, 6), (std::vector<std::string>{"Select:", "1: more diagnostic signs", "2: new analysis",
+                                                    "3: return to menu", "4: how it was found", ""}))
       << d.Page("bayes-next-menu");
 }
 
@@ -409,9 +410,9 @@ TEST_P(BayesSignLimit, KeyOneAfterTheLastSignOnlyRedrawsTheMenuAndKeyTwoStartsAg
   EXPECT_EQ(d.Count(".enter diagnostic sign  \r\n"), c.signs);
   EXPECT_EQ(d.bayes().signCount, c.signs);
   EXPECT_EQ(d.Row(0), "Select:") << d.Page(std::string("bayes-limit-") + c.print.name);
-  EXPECT_EQ(d.SpokenFrom(d.h.Spoken().size() - 6),
+  EXPECT_EQ(d.SpokenFrom(d.h.Spoken().size() - 7),
             (Utterances{".\r\n", ".select:  \r\n", "1: more diagnostic signs  \r\n", "2: new analysis  \r\n",
-                        "3: return to menu  \r\n", ".\r\n"}));
+                        "3: return to menu  \r\n", "4: how it was found  \r\n", ".\r\n"}));
 
   d.Type("2");
   d.h.Run({BayesNextMenu});
@@ -423,25 +424,26 @@ INSTANTIATE_TEST_SUITE_P(PrintSizes, BayesSignLimit,
                          testing::Values(SignLimitCase{kSmall, 4}, SignLimitCase{kMedium, 4},
                                          SignLimitCase{kLarge, 3}));
 
-TEST(BayesNextMenu, IgnoresOtherKeysThenActsOnOneTwoOrThree) {
+TEST(BayesNextMenu, IgnoresOtherKeysThenActsOnOneTwoThreeOrFour) {
   struct Choice {
     char key;
     StepFn step;
     int signCount;
   };
-  for (Choice choice : {Choice{'1', AskSign, 3}, Choice{'2', AskCondition, 2}, Choice{'3', MainMenu, 2}}) {
+  for (Choice choice : {Choice{'1', AskSign, 3}, Choice{'2', AskCondition, 2}, Choice{'3', MainMenu, 2},
+                        Choice{'4', BayesHowFound, 2}}) {
     Dialogue d(kMedium);
     d.PrepareOneSign();
     d.bayes().signCount = 2;
     d.Type(
-        " 4\r\x1b"
-        "a0!@#");
+        " 5\r\x1b"
+        "a0!@#$");
     d.h.platform.PressExtended(72);
     d.h.platform.PressExtended(59);
     d.h.platform.PressKey(static_cast<std::uint8_t>(choice.key));
     EXPECT_EQ(StepOf(BayesNextMenu(d.q())), choice.step) << choice.key;
     EXPECT_EQ(d.bayes().signCount, choice.signCount);
-    EXPECT_EQ(d.h.Spoken().size(), 5u);  // the page was spoken once, not again for the ignored keys
+    EXPECT_EQ(d.h.Spoken().size(), 6u);  // the page was spoken once, not again for the ignored keys
     EXPECT_EQ(d.bayes().prior, .3);
     EXPECT_EQ(d.bayes().priorComplement, .7);
     EXPECT_FALSE(d.h.ended);

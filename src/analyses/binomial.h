@@ -4,6 +4,7 @@
 struct BinomialState {
   double trials = 0;
   double successes = 0;
+  double chance = 0;  // the result page's chance probability, for the pages of how it was found
 };
 
 // The upper tail, capped at probabilityCeiling; not-a-number where the sum has no meaning.

@@ -48,10 +48,11 @@ Next SuccessesError(Quilmor& q) { return RefusalPage(q, kSuccessesErrorLines, As
 
 Next BinomialResult(Quilmor& q) {
   PageState& page = q.page;
-  const BinomialState& binomial = q.binomial;
+  BinomialState& binomial = q.binomial;
   NewPage(q.platform);  // the page stays empty while the sum runs
   const double result = ChanceProbability(binomial.trials, binomial.successes);
   if (!std::isfinite(result)) return {NoResultError};
+  binomial.chance = result;
   UseBlueInk(page);
   page.cursorX = 10;
   page.cursorY = 10;
@@ -75,7 +76,7 @@ Next NoResultError(Quilmor& q) { return RefusalPage(q, kNoResultLines, AskTrials
 
 Next BinomialNextMenu(Quilmor& q) {
   StartPage(q);
-  SayLines(q, {"Select:", "1: more binomial", "2: return to menu"});
+  SayLines(q, {"Select:", "1: more binomial", "2: return to menu", "3: how it was found"});
   SpeakStop(q);
   for (;;) {
     switch (WaitForKey(q.platform)) {
@@ -83,6 +84,8 @@ Next BinomialNextMenu(Quilmor& q) {
         return {AskTrials};
       case kKeyTwo:
         return kLeaveToMenu;
+      case kKeyThree:
+        return {BinomialHowFound};
     }
   }
 }

@@ -334,11 +334,13 @@ INSTANTIATE_TEST_SUITE_P(Pages, SpaceBar,
 
 // ---- The menu after the result -----------------------------------------------------------------
 
-TEST(BinomialNextMenu, OffersMoreOrTheMenu) {
+TEST(BinomialNextMenu, OffersMoreTheMenuOrHowItWasFound) {
   for (const Print& p : {kMediumPrint, kLargePrint}) {
     Harness h;
     Drive(h, p, "@10\r8\rx");
-    EXPECT_EQ(Lines(h, p, 0, 4, 15), (Texts{"Select:", "1: more binomial", "2: return to menu", ""})) << p.name;
+    EXPECT_EQ(Lines(h, p, 0, 5, 15),
+              (Texts{"Select:", "1: more binomial", "2: return to menu", "3: how it was found", ""}))
+        << p.name;
     EXPECT_EQ(DotsOfColour(h.platform.canvas, 4) + DotsOfColour(h.platform.canvas, 14), 0);
   }
 }
@@ -348,7 +350,7 @@ TEST(BinomialNextMenu, OtherKeysDoNothing) {
   Drive(menu, kMediumPrint, "@10\r8\rx", 1);
   Harness h;
   h.Start(kMediumPrint.Settings(1));
-  h.platform.Type("@10\r8\rx 3a\r\x1b");
+  h.platform.Type("@10\r8\rx 4a\r\x1b");
   h.platform.PressExtended(59);
   h.Run();
   EXPECT_FALSE(h.ended);
@@ -383,7 +385,8 @@ TEST(BinomialSpeech, EveryLineEchoAndStopInOrder) {
                    ".enter number  \r\n", "of successes  \r\n", "and press return.  \r\n", "8  \r\n", ".\r\n",
                    ".binomial expansion  \r\n", "probability of 8  \r\n", "successes in 10  \r\n",
                    "trials by chance  \r\n", "is point zero5  \r\n", ".\r\n", ".-anykey to continue-  \r\n", ".\r\n",
-                   ".select:  \r\n", "1: more binomial  \r\n", "2: return to menu  \r\n", ".\r\n"}));
+                   ".select:  \r\n", "1: more binomial  \r\n", "2: return to menu  \r\n",
+                   "3: how it was found  \r\n", ".\r\n"}));
 }
 
 TEST(BinomialSpeech, DecimalEchoesAndResultsAreSpokenWithPoint) {

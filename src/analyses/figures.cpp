@@ -38,13 +38,15 @@ std::string Trimmed(std::string text) {
 std::string DecimalText(double value, int decimals) {
   if (std::fabs(value) >= kShownBelow) return value < 0 ? "under -9,999,999" : "over 9,999,999";
   std::string mask(12, '#');
-  mask += '.';
-  mask.append(static_cast<std::size_t>(decimals), '#');
+  if (decimals > 0) mask += '.' + std::string(static_cast<std::size_t>(decimals), '#');
   std::string text = Trimmed(FormatMask(NumberText(value), mask));
   if (text[0] == '%') text.erase(0, 1);  // a value too large for the mask: its whole text
-  const std::size_t zero = text.find("0.");
-  if (zero == 0 || (zero == 1 && text[0] == '-')) text.erase(zero, 1);
-  if (text == "-." + std::string(static_cast<std::size_t>(decimals), '0')) text.erase(0, 1);
+  if (decimals > 0) {
+    const std::size_t zero = text.find("0.");
+    if (zero == 0 || (zero == 1 && text[0] == '-')) text.erase(zero, 1);
+  }
+  // A negative value that rounds to zero is zero.
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;
 }
 
@@ -108,7 +110,11 @@ std::string LimitText(double value) {
   return DecimalText(value, 3);
 }
 
-std::string CountText(double count) { return Trimmed(FormatMask(NumberText(count), "#,###############")); }
+std::string CountText(double count) {
+  std::string text = Trimmed(FormatMask(NumberText(count), "#,#########################"));
+  if (!text.empty() && text[0] == '%') text.erase(0, 1);  // too long for the mask: its whole text
+  return text;
+}
 
 Interval ClopperPearson(double successes, double trials, double confidence) {
   const bool whole = successes == std::floor(successes) && trials == std::floor(trials);

@@ -33,6 +33,10 @@ TEST(ProportionText, RoundsInTheResultsMaskWithoutAnOverflowMark) {
   for (const TextCase& c : cases) EXPECT_EQ(ProportionText(c.value), c.text) << c.value;
   EXPECT_EQ(ProportionText(0.375, ".###"), ".375");
   EXPECT_EQ(ProportionText(1, ".###"), "1.000");
+  EXPECT_EQ(ProportionText(0.38, "##"), "0");
+  EXPECT_EQ(ProportionText(0.5, "##"), "1");
+  EXPECT_EQ(ProportionText(-0.2, "##"), "0");
+  EXPECT_EQ(ProportionText(-0.004), ".00");
 }
 
 TEST(RatioText, TwoDecimalsThenWholeNumbersFromOneHundred) {
@@ -67,7 +71,7 @@ TEST(LimitText, ThreeDecimalsInTheProgramsStyle) {
 
 TEST(CountText, WholeNumbersWithTheirThousandsSetApart) {
   const TextCase cases[] = {{56, "56"},   {0, "0"},          {1024, "1,024"}, {1073741824, "1,073,741,824"},
-                            {999, "999"}, {1000, "1,000"},   {20.5, "21"},    {1'000'000, "1,000,000"}};
+                            {999, "999"}, {1000, "1,000"},   {20.5, "21"},    {1'000'000, "1,000,000"}, {1e15, "1,000,000,000,000,000"}};
   for (const TextCase& c : cases) EXPECT_EQ(CountText(c.value), c.text) << c.value;
 }
 

@@ -33,6 +33,14 @@ const Session kSessions[] = {
     {"binomial_huge", "@1.23456789012346e20\r1.23456789012346e20\r"},
     {"binomial_tiny", "@10\r1e-20\rx1 10\r-1.5e-20\rx1 1e300\r-1e300\r"},
     {"binomial_long_fraction", "@10.123456789\r3.25\r"},
+    // How the results were found: ratios, odds and counts; a sign that proves the condition;
+    // p values below a thousandth; counts of a billion outcomes.
+    {"bayes_found", "!anxiety\r.3\rMMPI score\r.7\r.5\rx1interview\r.9\r.2\rx4xxxxxxxxxxxx"},
+    {"bayes_found_certain", "!anxiety\r.5\rtest\r.5\r0\rx1again\r.5\r.5\rx4xxxxxxxxxx"},
+    {"bayes_found_rounded", "!anxiety\r.3\ra\r.77\r.33\rx1b\r.66\r.22\rx1c\r.55\r.11\rx4xxxxxxxxxxxxxx"},
+    {"binomial_found", "@30\r30\rx3xxxxx"},
+    {"binomial_found_large", "@20000000\r10010000\rx3xxxx"},
+    {"binomial_found_fraction", "@10.5\r8\rx3x"},
     {"chi_square", "#10 20\r30 40\rx1 10 10\r10 10\rx1 32767 0\r0 32767\r"},
     {"chi_square_refused", "#12 -5\r7 8\rx0 0\r0 0\r"},
     // The pages of keys 3 and 4 after a result: figures below .001, below 0, of 0 and past 100.
@@ -142,6 +150,15 @@ const ScreenCase kScreenLines[] = {
     {"p is %0.000", "p is 0 point zero zero 0"},
     {"0 TO 32767.  TRY AGAIN.", "0 to 32,767. try again."},
     {"IS 0.  TRY AGAIN.", "is 0. try again."},
+    // How the results were found.
+    {"likelihood ratio 1.40", "likelihood ratio 1 point 4 0"},
+    {"odds .43 become 1,024", "odds point 4 3 become 1,024"},
+    {"likelihood ratio over 9,999,999", "likelihood ratio over 9,999,999"},
+    {"p < .001", "p less than point zero zero 1"},
+    {"successes: p < .001", "successes: p less than point zero zero 1"},
+    {".000 to .308", "point zero zero 0 to point 3 0 8"},
+    {"have 30 or more successes.", "have 30 or more successes."},
+    {"56 of the 1,073,741,824", "56 of the 1,073,741,824"},
     // The pages after a chi-square result.
     {"Risk difference -.095", "risk difference minus point zero 9 5"},
     {"-.300 to .109", "minus point 3 0 0 to point 1 0 9"},

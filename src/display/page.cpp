@@ -45,7 +45,10 @@ void DrawGlyph(PageState& page, Canvas& canvas, std::uint8_t code) {
   const std::uint8_t* rows = &kRomFont8x8[code * 8];
   const long sx = page.scaleX, sy = page.scaleY;
   const long width = 8 * sx, height = 8 * sy;
-  if (sx > 0 && sy > 0) {
+  const bool drawn = sx > 0 && sy > 0;
+  canvas.text.Add({.x = page.cursorX, .y = page.cursorY, .width = drawn ? static_cast<int>(width) : 0,
+                   .height = drawn ? static_cast<int>(height) : 0, .ink = page.inkColour & 15, .code = code});
+  if (drawn) {
     // Row by row, top to bottom, left to right, one plotter call per dot that lands on the
     // screen; dots beyond its edges are never drawn, so they are not visited.
     const Visits columns = VisitsOnScreen(page.cursorX, width, kCanvasWidth);

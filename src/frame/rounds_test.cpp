@@ -56,8 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
         RoundsCase{"bayes_explanation", kSmall, "1xxxxxxx ", 100, 9900},
         // A refused probability, a result, one more sign, and key 3 to the menu.
         RoundsCase{"bayes_signs", kMedium, "!anxiety\r2\rx.3\rMMPI\r.7\r.5\rx1sign\r.6\r.4\rx3", 100, 2000},
+        // A result, the pages of how it was found and back, then key 3 to the menu.
+        RoundsCase{"bayes_found", kSmall, "!anxiety\r.3\rMMPI\r.7\r.5\rx4xxxxx3", 100, 2000},
         // More successes than trials, a result, key 1 for more, then key 2 to the menu.
         RoundsCase{"binomial", kSmall, "@10\r11\rx10\r8\rx110\r8\rx2", 100, 2000},
+        // A result, the pages of how it was found and back, then key 2 to the menu.
+        RoundsCase{"binomial_found", kMedium, "@10\r8\rx3xxxx2", 100, 2000},
         // A refused table, a result, key 1 for another, then key 2 to the menu.
         RoundsCase{"chi_square", kMedium, "#10 -1\r30 40\rx10 20\r30 40\rx110 20\r30 40\rx2", 100, 2000},
         // The explanations of the other two, left at their last page's space bar.

@@ -161,30 +161,38 @@ TEST_F(PromptInputTest, CtrlCEndsTheProgram) {
 
 }  // namespace
 
-// Records what the prompt tells the platform: the kind of answer, with the "?" already shown
-// and before the line input's first report of the answer.
-class KindRecordingPlatform : public TestPlatform {
+// Records what the views are told as a prompt begins: the kind of answer and what the console
+// shows before it, before anything typed reaches them.
+class PromptRecordingView : public PageView {
  public:
-  void AnswerAwaited(AnswerKind kind) override {
-    kinds.push_back(kind);
-    questionShownFirst = CellHasInk(0, 0);
+  void PageShown(const std::vector<PageLine>&, bool) override {}
+  void AnswerBegun(const AnswerPrompt& prompt) override {
+    kinds.push_back(prompt.kind);
+    marks.push_back(prompt.mark);
+    begun = true;
   }
-  bool CellHasInk(int column, int row) const {
-    for (int y = 0; y < 14; ++y)
-      for (int x = 0; x < 8; ++x)
-        if (canvas.At(column * 8 + x, row * 14 + y) != 0) return true;
-    return false;
+  void AnswerChanged(std::string_view answer) override {
+    typedBeforeBegun = typedBeforeBegun || !begun;
+    answers.emplace_back(answer);
   }
+  void AnswerEnded() override { begun = false; }
   std::vector<AnswerKind> kinds;
-  bool questionShownFirst = false;
+  std::vector<std::string> marks;
+  std::vector<std::string> answers;
+  bool begun = false;
+  bool typedBeforeBegun = false;
 };
 
-TEST(PromptInputKind, TheKindOfAnswerIsToldBeforeTheLineIsRead) {
-  KindRecordingPlatform platform;
+TEST(PromptInputKind, TheKindOfAnswerAndTheQuestionMarkAreToldBeforeTheLineIsRead) {
+  TestPlatform platform;
+  PromptRecordingView view;
+  platform.AddView(view);
   platform.SetGraphicsMode();
   platform.Type("anxiety\r.38\r");
   EXPECT_EQ(PromptInputText(platform), "anxiety");
-  EXPECT_TRUE(platform.questionShownFirst);
   EXPECT_EQ(PromptInputNumber(platform), 0.38);
-  EXPECT_EQ(platform.kinds, (std::vector<AnswerKind>{AnswerKind::Text, AnswerKind::Number}));
+  EXPECT_EQ(view.kinds, (std::vector<AnswerKind>{AnswerKind::Text, AnswerKind::Number}));
+  EXPECT_EQ(view.marks, (std::vector<std::string>{"?", "?"}));
+  EXPECT_FALSE(view.typedBeforeBegun);
+  EXPECT_EQ(view.answers.back(), ".38");
 }

@@ -9,6 +9,8 @@ constexpr int kCellHeight = 14;
 constexpr int kEchoInk = 15;
 
 void PaintCell(Canvas& canvas, const ConsoleCursor& at, std::uint8_t code) {
+  canvas.text.Add({.x = at.column * kCellWidth, .y = at.row * kCellHeight, .width = kCellWidth,
+                   .height = kCellHeight, .ink = kEchoInk, .code = code, .console = true});
   const std::uint8_t* rows = &kConsoleFont8x14[code * kCellHeight];
   for (int r = 0; r < kCellHeight; ++r)
     for (int k = 0; k < kCellWidth; ++k)
@@ -56,6 +58,16 @@ void ConsoleWrite(Platform& platform, std::uint8_t code) {
     cursor.column = 0;
     NextRow(cursor);
   }
+}
+
+std::string ConsoleTextBeforeCursor(const Platform& platform) {
+  const ConsoleCursor& cursor = platform.console;
+  std::string text(static_cast<std::size_t>(cursor.column), ' ');
+  for (const RecordedGlyph& glyph : platform.canvas.text.glyphs()) {
+    const int column = glyph.x / kCellWidth;
+    if (glyph.console && glyph.y == cursor.row * kCellHeight && column < cursor.column) text[column] = static_cast<char>(glyph.code);
+  }
+  return text;
 }
 
 std::string ConsoleReadLine(Platform& platform, int maxChars) {

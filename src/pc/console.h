@@ -17,6 +17,10 @@ std::uint8_t WaitConsoleByte(Platform& platform);
 // Backspace moves left; any other byte paints its 8 by 14 cell and moves right.
 void ConsoleWrite(Platform& platform, std::uint8_t code);
 
+// What the console shows on its cursor's row before the cursor, as the page's text records it
+// (PC codes, a blank where no glyph stands): at a prompt, the "?" before the answer.
+std::string ConsoleTextBeforeCursor(const Platform& platform);
+
 // Buffered line input: echoes what is typed at the text cursor, Backspace removes the last
 // character, Enter ends the line and returns the cursor to column 0 of its row. At most
 // `maxChars` characters; a key beyond that is refused. Extended keys and other control keys

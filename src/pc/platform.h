@@ -7,15 +7,22 @@
 #include <string>
 #include <string_view>
 
+#include "pc/text_record.h"
+
 inline constexpr int kCanvasWidth = 640;
 inline constexpr int kCanvasHeight = 350;
 
-// The 640 by 350 graphics page: one colour number (0 to 15) per dot.
+// The 640 by 350 graphics page: one colour number (0 to 15) per dot, and beside the dots the
+// text that the glyphs drawn on them spell.
 struct Canvas {
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> dots{};
+  TextRecord text;
 
   static bool Inside(int x, int y) { return x >= 0 && x < kCanvasWidth && y >= 0 && y < kCanvasHeight; }
-  void Clear() { dots.fill(0); }
+  void Clear() {
+    dots.fill(0);
+    text.Clear();
+  }
   // Colour of a dot; 0 outside the page.
   int At(int x, int y) const { return Inside(x, y) ? dots[y * kCanvasWidth + x] : 0; }
   // Sets a dot to colour AND 15; a dot outside the page is not drawn.

@@ -18,7 +18,8 @@ import { canvasDots, differingDots, expected, expectUtterances, launch, menuLine
 const siteFolder = process.env.QUIL_SITE;
 const sourceFolder = process.env.QUIL_SOURCE;
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-const kSiteFiles = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'quilmor.js', 'quilmor.wasm'];
+const kSiteFiles = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'quilmor.js',
+                    'quilmor.wasm'];
 
 let site, chromium;
 before(async () => {
@@ -259,6 +260,13 @@ describe('results to keep', () => {
     await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '', { timeout: 5000 });
     assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Page copied');
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), menuLines.join('\n') + '\n');
+    // At a prompt: its lines, then its "?" and the answer as typed, as the page's texts stand.
+    await typeKeys(page, '@12');
+    await page.waitForFunction(() => document.getElementById('answer').value === '12', { timeout: 10000 });
+    await page.click('#copy-page');
+    await page.waitForFunction(() => document.getElementById('copy-status').textContent === 'Page copied', { timeout: 5000 });
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+                 'Enter number of trials\nand press return.\n?12\n');
   }));
 });
 

@@ -2,7 +2,9 @@
 // utterances that reached VX (decoded from the PC character set, without their CR LF), one
 // JSON string a line on standard output, the canvas's colour numbers (640 by 350 bytes)
 // in a file, and the lines the page text reader finds on that canvas (the typed echo left
-// out), one a line in UTF-8, in the file of that name with ".lines" added.
+// out), one a line in UTF-8, in the file of that name with ".lines" added, and the page as the
+// core presents it (at a prompt, the answer being typed shown large over it) in the file of
+// that name with ".presented" added.
 // Usage: expected_run quilset KEYS DOTS_FILE
 //        expected_run quilmor SCALE_X SCALE_Y VOICE MONOCHROME KEYS DOTS_FILE
 // KEYS are the bytes the console delivers ("\r" is Enter). The run stops where the program
@@ -14,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/page_text.h"
+#include "testing/page_text.h"
 #include "pc/pc_charset.h"
 #include "setup/quilset.h"
 #include "testing/harness.h"
@@ -33,13 +35,17 @@ void PrintUtterances(const CaptureDevice& vx) {
   }
 }
 
-bool WriteDots(const Canvas& canvas, const std::string& path) {
+bool WriteCanvas(const Canvas& canvas, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(canvas.dots.data()), static_cast<std::streamsize>(canvas.dots.size()));
+  return static_cast<bool>(out);
+}
+
+bool WriteDots(TestPlatform& platform, const std::string& path) {
   std::ofstream lines(path + ".lines", std::ios::binary | std::ios::trunc);
-  for (const PageLine& line : ReadPageLines(canvas))
+  for (const PageLine& line : ReadPageLines(platform.canvas))
     if (!line.console) lines << PcToUtf8(line.text) << '\n';
-  return out && lines;
+  return WriteCanvas(platform.canvas, path) && WriteCanvas(platform.PresentedPage(), path + ".presented") && lines;
 }
 
 int Usage() {
@@ -61,7 +67,7 @@ int main(int argc, char** argv) {
     } catch (const ScriptEnd&) {
     }
     PrintUtterances(platform.vx);
-    return WriteDots(platform.canvas, args[2]) ? 0 : 1;
+    return WriteDots(platform, args[2]) ? 0 : 1;
   }
   if (args.size() == 7 && args[0] == "quilmor") {
     // The site embeds the default dictionary; so does this run.
@@ -72,7 +78,7 @@ int main(int argc, char** argv) {
     h.platform.Type(args[5]);
     h.Run();
     PrintUtterances(h.platform.vx);
-    return WriteDots(h.platform.canvas, args[6]) ? 0 : 1;
+    return WriteDots(h.platform, args[6]) ? 0 : 1;
   }
   return Usage();
 }

@@ -97,13 +97,15 @@ export const setupKeys = (voice, size, screen = 2) => `\r${voice}${size}${screen
 const work = mkdtempSync(path.join(tmpdir(), 'quil-web-expected-'));
 process.on('exit', () => rmSync(work, { recursive: true, force: true }));
 let runs = 0;
-// The test backend's utterances, canvas dots and the page's lines for these arguments (the
-// expected_run program of the desktop build, named by QUIL_EXPECTED_RUN).
+// The test backend's utterances, canvas dots, the page's lines and the page as the core presents
+// it (`presented`) for these arguments (the expected_run program of the desktop build, named by
+// QUIL_EXPECTED_RUN).
 export function expected(...args) {
   const dots = path.join(work, `dots-${++runs}`);
   const out = execFileSync(process.env.QUIL_EXPECTED_RUN, [...args, dots], { encoding: 'utf8' });
   const lines = readFileSync(`${dots}.lines`, 'utf8').split('\n').filter((l) => l !== '');
-  return { utterances: out.split('\n').filter((l) => l !== '').map((l) => JSON.parse(l)), dots: readFileSync(dots), lines };
+  return { utterances: out.split('\n').filter((l) => l !== '').map((l) => JSON.parse(l)), dots: readFileSync(dots), lines,
+           presented: readFileSync(`${dots}.presented`) };
 }
 
 // The canvas's pixels as colour numbers; -1 for a colour not in the palette.

@@ -109,10 +109,13 @@ describe('the menu', () => {
 });
 
 // One whole session of each analysis at medium print with voice on, from the menu's shifted
-// key to the result, the menu after it and back to the main menu.
+// key to the result, the menu after it (for Bayes and binomial through the pages of how the
+// result was found and back) and back to the main menu.
 const sessions = {
   bayes: '!anxiety\r.3\rMMPI score\r.7\r.5\r\r3',
+  'bayes how it was found': '!anxiety\r.3\rMMPI score\r.7\r.5\r\r4\r\r\r\r\r3',
   binomial: '@10\r8\r\r2',
+  'binomial how it was found': '@10\r8\r\r3\r\r\r\r2',
   'chi square': '#10 20\r30 40\r\r2',
   // The pages of keys 3 and 4 after the result, a count of 0 among the table's.
   'chi square pages after the result': '#12 0\r5 9\r\r3xxxxxx4xxxx2',
@@ -246,6 +249,29 @@ describe('screen readers', () => {
       assert.deepEqual(await announced(page), [...menu, ['10 20']]);
       await page.waitForFunction((label) => document.getElementById('answer').getAttribute('aria-label') === label,
                                  { timeout: 10000 }, secondRow.join(' '));
+    } finally {
+      await context.close();
+    }
+  });
+  it('announces the menu after a Bayesian result again each time key 1 draws it anew at the sign limit', async () => {
+    const { context, page } = await visitor();
+    try {
+      await type(page, setupKeys(2, 3));
+      await titleIs(page, 'QUILMOR');
+      await announcementsUpTo(page, 5);
+      // At large print a fourth sign is refused: the menu is drawn again, with the same dots.
+      const keys = '!anxiety\r.3\rs1\r.7\r.5\r\r1s2\r.9\r.2\r\r1s3\r.8\r.4\r\r';
+      const menu = expected('quilmor', '3', '6', '0', '0', keys).lines;
+      assert.equal(menu[1], '1: more diagnostic signs');
+      await type(page, keys);
+      await page.waitForFunction((lines) => JSON.stringify(window.quilmor.announcements.at(-1)) === lines,
+                                 { timeout: 20000 }, JSON.stringify(menu));
+      for (let again = 1; again <= 2; ++again) {
+        const before = (await announced(page)).length;
+        await type(page, '1');
+        const after = await announcementsUpTo(page, before + 1);
+        assert.deepEqual(after.at(-1), menu, `the menu drawn again, time ${again}`);
+      }
     } finally {
       await context.close();
     }

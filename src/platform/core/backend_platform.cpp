@@ -4,8 +4,20 @@
 #include <utility>
 
 #include "platform/core/answer_overlay.h"
+#include "pc/console.h"
 #include "pc/pc_charset.h"
 #include "platform/core/speech_wording.h"
+
+BackendSpeech PreferredSpeech(std::string path,
+                              const std::function<std::unique_ptr<Synthesizer>(const SpeechPreferences&)>& make) {
+  const SpeechPreferences preferences = LoadSpeechPreferences(path);
+  BackendSpeech speech;
+  speech.preferencesPath = std::move(path);
+  speech.rate = preferences.rate;
+  speech.echo = preferences.echo;
+  speech.synthesizer = make(preferences);
+  return speech;
+}
 
 BackendPlatform::BackendPlatform(std::string folder, BackendSpeech speech)
     : folder_(std::move(folder)), synthesizer_(std::move(speech.synthesizer)), echo_(speech.echo) {
@@ -52,26 +64,41 @@ void BackendPlatform::Deliver(const std::vector<std::uint8_t>& codes) {
 }
 
 void BackendPlatform::PageStarted() {
+  pageBegan_ = true;
   listener_->StartPage();
   OnPageStarted();
 }
 
+// While an answer is read, the views follow it instead: the page's changes are its echo.
 void BackendPlatform::ShowViews() {
-  if (views_.empty()) return;
-  if (viewsShown_ && std::equal(shown_.begin(), shown_.end(), canvas.dots.begin(), canvas.dots.end())) return;
+  if (views_.empty() || answering_ || canvas.text.generation() == toldGeneration_) return;
   if (std::none_of(views_.begin(), views_.end(), [](const PageView* view) { return view->Wanted(); })) return;
-  shown_.assign(canvas.dots.begin(), canvas.dots.end());
-  viewsShown_ = true;
-  const std::vector<PageLine> lines = ReadPageLines(canvas);
-  for (PageView* view : views_) view->PageShown(lines);
+  toldGeneration_ = canvas.text.generation();
+  const bool newPage = std::exchange(pageBegan_, false);
+  const std::vector<PageLine> lines = canvas.text.Lines();
+  for (PageView* view : views_) view->PageShown(lines, newPage);
+}
+
+void BackendPlatform::BeginAnswer() {
+  AnswerPrompt prompt;
+  for (PageLine& line : canvas.text.Lines())
+    if (!line.console) prompt.lines.push_back(std::move(line));
+  prompt.mark = ConsoleTextBeforeCursor(*this);
+  prompt.kind = awaited_;
+  prompt.newPage = std::exchange(pageBegan_, false);
+  toldGeneration_ = canvas.text.generation();
+  awaited_ = AnswerKind::Text;
+  for (PageView* view : views_) view->AnswerBegun(prompt);
 }
 
 void BackendPlatform::AnswerChanged(std::string_view answer) {
   if (!answering_) {
     answering_ = true;
     answerPlace_ = nextText;
+    BeginAnswer();
   }
   EchoChange(answer_, answer);
+  if (answer == answer_) return;
   answer_.assign(answer);
   for (PageView* view : views_) view->AnswerChanged(answer);
 }
@@ -101,7 +128,7 @@ void BackendPlatform::EchoChange(std::string_view before, std::string_view after
 const Canvas& BackendPlatform::PresentedPage() {
   if (!answering_ || !answerPlace_.Known() || answer_.empty()) return canvas;
   if (!presented_) presented_ = std::make_unique<Canvas>();
-  *presented_ = canvas;
+  presented_->dots = canvas.dots;  // the dots alone: the record is not presented
   PaintAnswerOverlay(*presented_, answerPlace_, answer_);
   return *presented_;
 }

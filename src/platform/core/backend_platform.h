@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,26 +15,37 @@
 
 #include "platform/core/key_table.h"
 #include "platform/core/listener.h"
-#include "platform/core/page_text.h"
 #include "pc/platform.h"
 #include "platform/core/posix_files.h"
 #include "platform/prefs/speech_preferences.h"
 #include "platform/core/synthesizer.h"
 #include "platform/core/synthesizer_device.h"
 
-// An output that shows the page's lines as text. Told when a page stands and the program
-// waits for a key, and of each change of the answer being typed at a prompt.
+// A prompt that begins to read an answer, as the views are told of it.
+struct AnswerPrompt {
+  std::vector<PageLine> lines;  // the page's lines, the console's left out: the prompt's
+  std::string mark;             // what the console shows where the answer goes ("?"), PC codes
+  AnswerKind kind = AnswerKind::Text;
+  bool newPage = false;  // a new page began since the views were last told of one
+};
+
+// An output that shows the page's lines as text. The core alone tells it, from the text the
+// page records as it is drawn: never does a view read the canvas or the record itself.
 class PageView {
  public:
   virtual ~PageView() = default;
-  // The program waits for a key on a page whose lines differ from those last shown.
-  virtual void PageShown(const std::vector<PageLine>& lines) = 0;
-  // A prompt reads an answer: `answer` is what has been typed so far (PC codes).
+  // The program waits on a page drawn since the views were last told (a page drawn again
+  // with the same dots among them): its lines in reading order, the console's too;
+  // `newPage` when a new page began since.
+  virtual void PageShown(const std::vector<PageLine>& lines, bool newPage) = 0;
+  // A prompt begins to read an answer; nothing has been typed yet.
+  virtual void AnswerBegun(const AnswerPrompt& prompt) { (void)prompt; }
+  // What has been typed so far (PC codes), after each change.
   virtual void AnswerChanged(std::string_view answer) { (void)answer; }
   // Return ended the answer.
   virtual void AnswerEnded() {}
-  // False while the view has no use for pages (its output is away): the page is not read for
-  // it then, and is shown at a later wait once a view wants it.
+  // False while the view has no use for pages (its output is away): the views are not told
+  // then, and are told at a later wait once one wants it.
   virtual bool Wanted() const { return true; }
 };
 
@@ -51,6 +63,12 @@ struct BackendSpeech {
   TypedEcho echo = TypedEcho::Characters;
 };
 
+// The speech a backend starts with, from the listener's preferences file at `path` (what it
+// ignores told on standard error): their rate and typed echo, and as VX's second rule the
+// synthesizer `make` gives for them. Every backend with a synthesizer is configured here.
+BackendSpeech PreferredSpeech(std::string path,
+                              const std::function<std::unique_ptr<Synthesizer>(const SpeechPreferences&)>& make);
+
 class BackendPlatform : public Platform {
  public:
   // The program's files are in `folder`.
@@ -62,6 +80,7 @@ class BackendPlatform : public Platform {
   Files& files() final { return listener_->files(); }
   void AnswerChanged(std::string_view answer) final;
   void AnswerEnded() final;
+  void AnswerAwaited(AnswerKind kind) final { awaited_ = kind; }
 
   Listener& listener() { return *listener_; }
   const Listener& listener() const { return *listener_; }
@@ -94,7 +113,8 @@ class BackendPlatform : public Platform {
   // The keys queued for the program.
   std::deque<std::uint8_t>& keyQueue() { return keys_; }
   bool KeysWaiting() const { return !keys_.empty(); }
-  // The program is about to wait for a key: the views are shown the page when it changed.
+  // The program is about to wait: the views are told of the page when it was drawn since
+  // they were last told.
   void ShowViews();
 
   // Hooks for the backend, each a no-op by default.
@@ -124,6 +144,9 @@ class BackendPlatform : public Platform {
   // Says the character the change of the answer typed or removed, where the program's speech
   // goes to the synthesizer.
   void EchoChange(std::string_view before, std::string_view after);
-  bool viewsShown_ = false;  // the views have been shown the canvas as `shown_` holds it
-  std::vector<std::uint8_t> shown_;
+  // Tells the views that a prompt begins to read an answer.
+  void BeginAnswer();
+  AnswerKind awaited_ = AnswerKind::Text;  // the kind of answer the next prompt reads
+  std::uint64_t toldGeneration_ = 0;  // the page's generation the views were last told of
+  bool pageBegan_ = false;            // a new page began since the views were last told
 };

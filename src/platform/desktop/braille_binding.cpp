@@ -351,37 +351,18 @@ void BrailleBinding::Stop() {
   shared_->ended.wait_for(lock, kEndWait, [&] { return shared_->finished; });
 }
 
-// At a prompt the page is shown once, without the typed echo (in the console's font): the
-// prompt's last line is the last line above it. Its redrawing as the answer is typed is left
-// to AnswerChanged.
-void BraillePageView::PageShown(const std::vector<PageLine>& lines) {
+void BraillePageView::PageShown(const std::vector<PageLine>& lines, bool) {
   std::vector<std::string> texts;
-  if (!answering_) {
-    for (const PageLine& line : lines) texts.push_back(line.text);
-    binding_.ShowPage(texts);
-    return;
-  }
-  if (promptLastLine_) return;
-  for (const PageLine& line : lines)
-    if (!line.console) texts.push_back(line.text);
+  for (const PageLine& line : lines) texts.push_back(line.text);
+  binding_.ShowPage(texts);
+}
+
+void BraillePageView::AnswerBegun(const AnswerPrompt& prompt) {
+  std::vector<std::string> texts;
+  for (const PageLine& line : prompt.lines) texts.push_back(line.text);
   promptLastLine_ = texts.empty() ? "" : texts.back();
   binding_.ShowPage(texts);
-  ShowAnswer();
+  binding_.ShowAnswer(promptLastLine_, "");
 }
 
-void BraillePageView::AnswerChanged(std::string_view answer) {
-  if (!answering_) promptLastLine_.reset();
-  answering_ = true;
-  answer_ = answer;
-  ShowAnswer();
-}
-
-void BraillePageView::AnswerEnded() {
-  answering_ = false;
-  promptLastLine_.reset();
-}
-
-void BraillePageView::ShowAnswer() {
-  if (!promptLastLine_) return;
-  binding_.ShowAnswer(*promptLastLine_, answer_);
-}
+void BraillePageView::AnswerChanged(std::string_view answer) { binding_.ShowAnswer(promptLastLine_, std::string(answer)); }

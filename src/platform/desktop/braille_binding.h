@@ -51,22 +51,18 @@ class BrailleBinding {
   std::shared_ptr<Shared> shared_;
 };
 
-// The binding as one of the core's page views: a page's lines when the program waits for a
-// key; while a prompt reads an answer, the prompt's last line and the answer as typed.
+// The binding as one of the core's page views: a page's lines when the program waits on it;
+// while a prompt reads an answer, its page with the prompt's last line (the question, not the
+// console's "?") followed by the answer as typed, the cursor at the answer's end.
 class BraillePageView : public PageView {
  public:
   explicit BraillePageView(BrailleBinding& binding) : binding_(binding) {}
-  void PageShown(const std::vector<PageLine>& lines) override;
+  void PageShown(const std::vector<PageLine>& lines, bool newPage) override;
+  void AnswerBegun(const AnswerPrompt& prompt) override;
   void AnswerChanged(std::string_view answer) override;
-  void AnswerEnded() override;
   bool Wanted() const override { return binding_.WantsPage(); }
 
  private:
-  // Shows the answer once the prompt's page has been shown.
-  void ShowAnswer();
-
   BrailleBinding& binding_;
-  bool answering_ = false;  // a prompt reads an answer
-  std::optional<std::string> promptLastLine_;  // known once the prompt's page was shown
-  std::string answer_;
+  std::string promptLastLine_;  // at a prompt, the last line of its page
 };

@@ -121,27 +121,26 @@ TEST_F(BrailleBindingTest, AtAPromptTheDisplayShowsThePromptsLastLineThenTheAnsw
   AwaitShown("OF TRIALS 12");
 }
 
-// The binding as the core's page view: told of a prompt's answer before its page is shown,
-// then of the page with the typed echo (in the console's font), then of each character.
+// The binding as the core's page view. At a prompt the display shows the question's last line
+// and the answer after it, never the console's "?": the "?" is where a sighted user's eye goes,
+// while a braille reader's finger needs the question beside what they type.
 TEST_F(BrailleBindingTest, AsAPageViewAPromptShowsItsLastLineThenTheAnswerAndThenTheNextPage) {
   StartBrltty();
   Bind();
   BraillePageView view(*binding_);
   auto line = [](const char* text, bool console = false) { return PageLine{0, 0, 0, 0, console, text}; };
-  view.PageShown({line("BAYESIAN INFERENCE"), line("PRESS ANY KEY")});
+  view.PageShown({line("BAYESIAN INFERENCE"), line("PRESS ANY KEY")}, true);
   AwaitShown("BAYESIAN INFERENCE");
-  view.AnswerChanged("");
-  view.PageShown({line("ENTER NAME OF CONDITION"), line("THEN PRESS RETURN."), line("?", true)});
+  view.AnswerBegun({.lines = {line("ENTER NAME OF CONDITION"), line("THEN PRESS RETURN.")}, .mark = "?", .kind = AnswerKind::Text, .newPage = true});
   AwaitShown("THEN PRESS RETURN.");
   view.AnswerChanged("a");
-  view.PageShown({line("ENTER NAME OF CONDITION"), line("THEN PRESS RETURN."), line("?a", true)});
   AwaitShown("THEN PRESS RETURN. a");
   Press("LnUp");
   AwaitShown("ENTER NAME OF CONDITION");
   view.AnswerChanged("ab");
   AwaitShown("THEN PRESS RETURN. ab");
   view.AnswerEnded();
-  view.PageShown({line("ENTER INITIAL PROBABILITY"), line("?ab", true)});
+  view.PageShown({line("ENTER INITIAL PROBABILITY"), line("?ab", true)}, true);
   AwaitShown("ENTER INITIAL PROBABILITY");
 }
 

@@ -81,18 +81,6 @@ SDL_Window* OpenWindow(const char* title) {
   return window;
 }
 
-// VX's second rule is the listener's Speech Dispatcher server or the built-in driver, each
-// started only when an utterance first comes to it.
-BackendSpeech DesktopSpeech() {
-  BackendSpeech speech;
-  speech.preferencesPath = SpeechPreferencesPath();
-  const SpeechPreferences preferences = LoadSpeechPreferences(speech.preferencesPath);
-  speech.rate = preferences.rate;
-  speech.echo = preferences.echo;
-  speech.synthesizer = MakeSpeechBinding(preferences);
-  return speech;
-}
-
 class DesktopPlatform : public BackendPlatform {
  public:
   explicit DesktopPlatform(const char* title);
@@ -132,7 +120,10 @@ class DesktopPlatform : public BackendPlatform {
   Uint64 eventsCheckedAt_ = 0;  // SDL ticks
 };
 
-DesktopPlatform::DesktopPlatform(const char* title) : BackendPlatform(".", DesktopSpeech()) {
+// VX's second rule is the listener's Speech Dispatcher server or the built-in driver, each
+// started only when an utterance first comes to it.
+DesktopPlatform::DesktopPlatform(const char* title)
+    : BackendPlatform(".", PreferredSpeech(SpeechPreferencesPath(), MakeSpeechBinding)) {
   window_.reset(OpenWindow(title));
   const DisplayPreferences display = LoadDisplayPreferences();
   surface_ = std::make_unique<WindowSurface>(window_.get(), display);

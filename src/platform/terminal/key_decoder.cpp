@@ -229,3 +229,11 @@ bool KeyDecoder::DecodeOne(std::vector<TerminalKey>& keys) {
   held_.erase(0, 1);
   return true;
 }
+
+std::vector<TerminalKey> ReadKeyPress(KeyDecoder& decoder, const ByteSource& read, int timeoutMs, int gapMs) {
+  char byte = 0;
+  if (!read(timeoutMs, byte)) return {};
+  std::vector<TerminalKey> keys = decoder.Feed(std::string_view(&byte, 1));
+  while (keys.empty() && decoder.Holding()) keys = read(gapMs, byte) ? decoder.Feed(std::string_view(&byte, 1)) : decoder.Flush();
+  return keys;
+}

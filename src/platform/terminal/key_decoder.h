@@ -4,6 +4,7 @@
 // typed text in UTF-8. Pure, so that it is tested and fuzzed without a terminal.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,3 +49,16 @@ class KeyDecoder {
   bool afterCr_ = false;     // the last byte was CR: an LF right after it is the same Return
   bool discarding_ = false;  // within a sequence too long to keep, until its final byte
 };
+
+// After an Escape, the rest of an escape sequence comes at once; a lone Escape is known by
+// nothing following within this long.
+inline constexpr int kSequenceGapMs = 50;
+
+// Reads a byte: waits up to `timeoutMs` for one; false when none came in time.
+using ByteSource = std::function<bool(int timeoutMs, char& byte)>;
+
+// Reads one key press: its first byte waited for up to `timeoutMs`, then each byte held for a
+// sequence waited for up to `gapMs`, and what is held flushed when none follows in time. The
+// keys the bytes complete, none when no byte came.
+std::vector<TerminalKey> ReadKeyPress(KeyDecoder& decoder, const ByteSource& read, int timeoutMs,
+                                      int gapMs = kSequenceGapMs);

@@ -103,4 +103,52 @@ TEST(KeyDecoder, HoldsNoMoreThanTheLongestSequence) {
   }
 }
 
+// Bytes that arrive at given times on a virtual clock: a read waits up to its timeout for the
+// next one, and the clock moves to when it came, or on by the whole timeout.
+struct TimedBytes {
+  std::vector<std::pair<int, char>> arrivals;  // milliseconds from the start, byte
+  std::size_t next = 0;
+  int now = 0;
+  ByteSource Source() {
+    return [this](int timeoutMs, char& byte) {
+      if (next < arrivals.size() && arrivals[next].first <= now + timeoutMs) {
+        now = std::max(now, arrivals[next].first);
+        byte = arrivals[next++].second;
+        return true;
+      }
+      now += timeoutMs;
+      return false;
+    };
+  }
+};
+
+struct TimingCase {
+  const char* name;
+  std::vector<std::pair<int, char>> arrivals;
+  std::vector<std::vector<TerminalKey>> presses;  // what each read of a key press gives
+  int endsAt;  // the virtual time when the last press was known
+};
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyTiming : public testing::TestWithParam<TimingCase> {};
+
+TEST_P(KeyTiming, ALoneEscapeIsKnownAfterFiftyMillisecondsAndASequenceAtOnce) {
+  const TimingCase& c = GetParam();
+  TimedBytes bytes{c.arrivals};
+  KeyDecoder decoder;
+  for (const std::vector<TerminalKey>& press : c.presses) EXPECT_EQ(ReadKeyPress(decoder, bytes.Source(), 1000), press);
+  EXPECT_EQ(bytes.now, c.endsAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyTiming,
+    testing::Values(TimingCase{"LoneEscape", {{0, '\x1b'}}, {{Press(Key::Escape)}}, 50},
+                    TimingCase{"SequenceAtOnce", {{0, '\x1b'}, {0, '['}, {0, 'A'}}, {{Press(Key::Up)}}, 0},
+                    TimingCase{"SequenceBytesJustWithinTheGap", {{0, '\x1b'}, {49, '['}, {98, 'A'}}, {{Press(Key::Up)}}, 98},
+                    TimingCase{"ByteJustAfterTheGap", {{0, '\x1b'}, {51, '['}}, {{Press(Key::Escape)}, {Text("[")}}, 51},
+                    TimingCase{"EscapeThenALetterLaterIsTwoKeys", {{100, '\x1b'}, {400, 'a'}},
+                               {{Press(Key::Escape)}, {Text("a")}}, 400},
+                    TimingCase{"NothingTyped", {}, {{}}, 1000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

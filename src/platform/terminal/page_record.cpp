@@ -4,50 +4,54 @@
 
 #include "pc/pc_charset.h"
 
-namespace {
+PageRecord::PageRecord(bool liveEcho) : liveEcho_(liveEcho) {}
 
-constexpr int kConsoleCellHeight = 14;
+void PageRecord::StartLine() {
+  if (newPage_) {
+    if (lineOpen_) text_ += "\n\n";
+    newPage_ = false;
+    written_.clear();
+  } else if (lineOpen_) {
+    text_ += '\n';
+  }
+  lineOpen_ = true;
+}
 
-}  // namespace
-
-PageRecord::PageRecord(const Platform& platform, bool liveEcho) : platform_(platform), liveEcho_(liveEcho) {}
-
-void PageRecord::StartBlock() {
-  if (!newPage_) return;
-  if (wroteAny_) text_ += '\n';
-  newPage_ = false;
-  wroteAny_ = true;
-  written_.clear();
+void PageRecord::Notice(std::string_view text) {
+  StartLine();
+  text_ += text;
+  newPage_ = true;
 }
 
 void PageRecord::WriteNewLines(const std::vector<PageLine>& lines) {
   for (const PageLine& line : lines) {
     if (line.console || line.text.empty()) continue;
     if (!newPage_ && std::find(written_.begin(), written_.end(), line) != written_.end()) continue;
-    StartBlock();
+    StartLine();
     text_ += PcToUtf8(line.text);
-    text_ += '\n';
     written_.push_back(line);
   }
 }
 
-void PageRecord::PageShown(const std::vector<PageLine>& lines) {
-  if (!answering_) WriteNewLines(lines);
+void PageRecord::PageShown(const std::vector<PageLine>& lines, bool newPage) {
+  if (answering_) return;
+  if (newPage) newPage_ = true;
+  WriteNewLines(lines);
+}
+
+// The prompt's lines come first, then its own line: what the console shows at its cursor.
+void PageRecord::AnswerBegun(const AnswerPrompt& prompt) {
+  if (prompt.newPage) newPage_ = true;
+  WriteNewLines(prompt.lines);
+  StartLine();
+  prompt_ = prompt.mark;
+  answering_ = true;
+  echoed_.clear();
+  if (liveEcho_) text_ += PcToUtf8(prompt_);
 }
 
 void PageRecord::AnswerChanged(std::string_view answer) {
-  if (!answering_) {
-    // The prompt's lines come first, then its own line: what the console shows at its cursor.
-    const std::vector<PageLine> lines = ReadPageLines(platform_.canvas);
-    WriteNewLines(lines);
-    StartBlock();
-    prompt_.clear();
-    for (const PageLine& line : lines)
-      if (line.console && line.y == platform_.console.row * kConsoleCellHeight) prompt_ = line.text;
-    answering_ = true;
-    echoed_.clear();
-    if (liveEcho_) text_ += PcToUtf8(prompt_);
-  }
+  if (!answering_) return;
   if (!liveEcho_) {
     echoed_ = answer;
     return;
@@ -62,14 +66,13 @@ void PageRecord::AnswerChanged(std::string_view answer) {
 void PageRecord::AnswerEnded() {
   if (!answering_) return;
   if (!liveEcho_) text_ += PcToUtf8(prompt_ + echoed_);
-  text_ += '\n';
   answering_ = false;
 }
 
 void PageRecord::Ended() {
   AnswerEnded();
-  if (wroteAny_) text_ += '\n';
-  wroteAny_ = false;
+  if (lineOpen_) text_ += "\n\n";
+  lineOpen_ = false;
   newPage_ = true;
 }
 

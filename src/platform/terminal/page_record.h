@@ -1,8 +1,11 @@
 // The record a terminal shows: each page as its text lines, in order, one empty line between
 // pages, nothing ever erased but the typed characters of an answer. A page's lines are
-// written when the program waits on it; lines added to it later are written as they appear,
-// below those already there. A prompt's line ("?" and the answer) is written on its own line
-// as it is typed. Pure, so that the test backend's pages can be turned into the same record.
+// written when the core tells of it; lines added to it later are written as they appear, below
+// those already there. A prompt's line ("?" and the answer) is written on its own line as it
+// is typed. After what is written the cursor stays at the end of the last line, so that a
+// screen reader's current line and a braille display show it; the empty line between two pages
+// is written when the next page begins. Pure, so that the test backend's pages are turned into
+// the same record.
 #pragma once
 
 #include <string>
@@ -10,22 +13,21 @@
 #include <vector>
 
 #include "platform/core/backend_platform.h"
-#include "platform/core/page_text.h"
-#include "pc/platform.h"
 
 class PageRecord : public PageView {
  public:
-  // The lines are read off `platform`'s canvas. With `liveEcho` (a person types at a
-  // terminal) each typed character is echoed at once and Backspace erases one ("\b \b");
-  // without it (keys from a script) the answer is written whole when Return ends it.
-  PageRecord(const Platform& platform, bool liveEcho);
+  // With `liveEcho` (a person types at a terminal) each typed character is echoed at once and
+  // Backspace erases one ("\b \b"); without it (keys from a script) the answer is written
+  // whole when Return ends it.
+  explicit PageRecord(bool liveEcho);
 
-  // A new page began: what is written next starts a new block of lines.
-  void PageStarted() { newPage_ = true; }
-  // The program has left the graphics mode or ends: an empty line closes what was written,
-  // so that what follows (the next program's pages, the shell) stands apart.
+  // A line of the edition's own (UTF-8), written before the first page, apart from it.
+  void Notice(std::string_view text);
+  // The program has left the graphics mode or ends: the last line is ended and an empty line
+  // follows, so that what comes next (the next program's pages, the shell) stands apart.
   void Ended();
-  void PageShown(const std::vector<PageLine>& lines) override;
+  void PageShown(const std::vector<PageLine>& lines, bool newPage) override;
+  void AnswerBegun(const AnswerPrompt& prompt) override;
   void AnswerChanged(std::string_view answer) override;
   void AnswerEnded() override;
 
@@ -35,13 +37,12 @@ class PageRecord : public PageView {
  private:
   // Writes the lines of the page not written yet; the console's lines are the answer's.
   void WriteNewLines(const std::vector<PageLine>& lines);
-  // Starts a block of lines, after an empty line when something was written before.
-  void StartBlock();
+  // Moves to a new line: below the last one, or after an empty line when a new page begins.
+  void StartLine();
 
-  const Platform& platform_;
   const bool liveEcho_;
   std::string text_;
-  bool wroteAny_ = false;   // something was written, so a new block needs an empty line first
+  bool lineOpen_ = false;   // the cursor stands at the end of a line written
   bool newPage_ = true;     // no line of the current page has been written yet
   std::vector<PageLine> written_;  // the current page's lines written so far
   bool answering_ = false;  // a prompt's line is open

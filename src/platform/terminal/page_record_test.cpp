@@ -10,92 +10,105 @@
 
 namespace {
 
-// A platform whose page the record reads: lines drawn at 2 by 2, the console's echo typed.
+// A platform whose core tells the record of its pages: lines drawn at 2 by 2, a prompt's
+// answer typed at the console.
 struct Page {
+  explicit Page(bool liveEcho) : record(liveEcho) { platform.AddView(record); }
+
   TestPlatform platform;
+  PageRecord record;
   PageState state{.cursorX = 10, .cursorY = 30, .scaleX = 2, .scaleY = 2, .lineHeight = 20, .inkColour = 15};
 
-  void Start(PageRecord& record) {
+  void Start() {
     platform.SetGraphicsMode();
     state.cursorY = 30;
-    record.PageStarted();
   }
   void Draw(std::string_view text) {
     state.cursorX = 10;
     DrawGlyphs(state, platform.canvas, text);
     state.cursorY = static_cast<std::int16_t>(state.cursorY + state.lineHeight);
   }
-  // The program waits: the record is shown the page.
-  void Wait(PageRecord& record) { record.PageShown(ReadPageLines(platform.canvas)); }
-  // A prompt's "?" and its typed answer, as console line input makes them.
-  void Prompt(PageRecord& record, std::string_view typed, bool erase = false) {
+  // The program waits: the core tells the record of the page.
+  void Wait() { platform.Delay(0); }
+  // A prompt's "?" and its typed answer, read by console line input.
+  void Prompt(std::string_view keys) {
     ConsoleWrite(platform, '?');
-    std::string answer;
-    record.AnswerChanged(answer);
-    for (char c : typed) {
-      ConsoleWrite(platform, static_cast<std::uint8_t>(c));
-      record.AnswerChanged(answer += c);
-    }
-    if (erase) record.AnswerChanged(answer.substr(0, answer.size() - 1));
-    record.AnswerEnded();
+    platform.Type(keys);
+    ConsoleReadLine(platform, 254);
   }
 };
 
-TEST(PageRecord, WritesEachPageOnceWithOneEmptyLineBetween) {
-  Page page;
-  PageRecord record(page.platform, false);
-  page.Start(record);
+TEST(PageRecord, WritesEachPageOnceWithOneEmptyLineBetweenAndTheCursorAtTheLastLinesEnd) {
+  Page page(false);
+  page.Start();
   page.Draw("FIRST");
-  page.Wait(record);
-  page.Wait(record);  // the same page again: nothing more
+  page.Wait();
+  EXPECT_EQ(page.record.TakeText(), "FIRST");
+  page.Wait();  // the same page again, not drawn since: nothing more
   page.Draw("SECOND");
-  page.Wait(record);  // a line added: only it is written
-  page.Start(record);
-  page.Start(record);  // a page with nothing shown adds no empty line
+  page.Wait();  // a line added: only it is written
+  EXPECT_EQ(page.record.TakeText(), "\nSECOND");
+  page.Start();
+  page.Start();  // a page with nothing shown adds no empty line
   page.Draw("NEXT PAGE");
-  page.Wait(record);
-  record.Ended();
-  record.Ended();
-  EXPECT_EQ(record.TakeText(), "FIRST\nSECOND\n\nNEXT PAGE\n\n");
-  EXPECT_EQ(record.TakeText(), "");
+  page.Wait();
+  EXPECT_EQ(page.record.TakeText(), "\n\nNEXT PAGE");
+  page.record.Ended();
+  page.record.Ended();
+  EXPECT_EQ(page.record.TakeText(), "\n\n");
+}
+
+TEST(PageRecord, APageDrawnAgainWithTheSameDotsIsWrittenAgain) {
+  Page page(false);
+  for (int round = 0; round < 2; ++round) {
+    page.Start();
+    page.Draw("SELECT:");
+    page.Wait();
+  }
+  EXPECT_EQ(page.record.TakeText(), "SELECT:\n\nSELECT:");
 }
 
 TEST(PageRecord, WritesThePromptsLinesBeforeItsAnswer) {
-  Page page;
-  PageRecord record(page.platform, false);
-  page.Start(record);
+  Page page(false);
+  page.Start();
   page.Draw("ENTER A NUMBER");
-  page.Prompt(record, "12");  // no wait before the answer began: its lines come first
+  page.Prompt("12\r");  // no wait before the answer began: its lines come first
   page.Draw("12");
-  page.Wait(record);
-  EXPECT_EQ(record.TakeText(), "ENTER A NUMBER\n?12\n12\n");
+  page.Wait();
+  EXPECT_EQ(page.record.TakeText(), "ENTER A NUMBER\n?12\n12");
 }
 
 TEST(PageRecord, EchoesEachTypedCharacterAtATerminal) {
-  Page page;
-  PageRecord record(page.platform, true);
-  page.Start(record);
+  Page page(true);
+  page.Start();
   page.Draw("ENTER A NUMBER");
-  page.Prompt(record, "123", true);
-  EXPECT_EQ(record.TakeText(), "ENTER A NUMBER\n?123\b \b\n");
+  page.Prompt("123\b\r");
+  EXPECT_EQ(page.record.TakeText(), "ENTER A NUMBER\n?123\b \b");
 }
 
 TEST(PageRecord, WritesTheAnswerWholeForAScript) {
-  Page page;
-  PageRecord record(page.platform, false);
-  page.Start(record);
+  Page page(false);
+  page.Start();
   page.Draw("ENTER A NUMBER");
-  page.Prompt(record, "123", true);
-  EXPECT_EQ(record.TakeText(), "ENTER A NUMBER\n?12\n");
+  page.Prompt("123\b\r");
+  EXPECT_EQ(page.record.TakeText(), "ENTER A NUMBER\n?12");
+}
+
+TEST(PageRecord, ANoticeStandsApartBeforeTheFirstPage) {
+  Page page(false);
+  page.record.Notice("NO SETTINGS HERE");
+  page.Start();
+  page.Draw("MENU");
+  page.Wait();
+  EXPECT_EQ(page.record.TakeText(), "NO SETTINGS HERE\n\nMENU");
 }
 
 TEST(PageRecord, DecodesThePcCharacters) {
-  Page page;
-  PageRecord record(page.platform, false);
-  page.Start(record);
+  Page page(false);
+  page.Start();
   page.Draw("CAF\x82 \xab");
-  page.Wait(record);
-  EXPECT_EQ(record.TakeText(), "CAF\xc3\xa9 \xc2\xbd\n");
+  page.Wait();
+  EXPECT_EQ(page.record.TakeText(), "CAF\xc3\xa9 \xc2\xbd");
 }
 
 }  // namespace

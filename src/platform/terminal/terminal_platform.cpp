@@ -28,22 +28,8 @@ constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 // A wait with nothing happening returns after this long; the caller simply waits again.
 constexpr int kWaitTimeoutMs = 1000;
-// After an Escape, the rest of an escape sequence comes at once; a lone Escape is known by
-// nothing following within this long.
-constexpr int kSequenceGapMs = 50;
 // The program ends when standard output is a closed pipe, with the shell's code for it.
 constexpr int kClosedOutputExitCode = 128 + SIGPIPE;
-
-// VX's second rule as on the desktop: the listener's Speech Dispatcher server or the built-in
-// driver, each started only when an utterance first comes to it.
-BackendSpeech TerminalSpeech() {
-  BackendSpeech speech;
-  speech.preferencesPath = SpeechPreferencesPath();
-  const SpeechPreferences preferences = LoadSpeechPreferences(speech.preferencesPath);
-  speech.rate = preferences.rate;
-  speech.synthesizer = MakeSpeechBinding(preferences);
-  return speech;
-}
 
 // Milliseconds of a monotonic clock.
 long long NowMs() {
@@ -64,16 +50,13 @@ int OutputFailed(int error) {
 
 class TerminalPlatform : public BackendPlatform {
  public:
-  TerminalPlatform();
+  explicit TerminalPlatform(std::string_view notice);
   ~TerminalPlatform() override;
 
   void WaitForInput() override;
   void Delay(int milliseconds) override;
   void Present() override {}
   void SetTextMode() override;
-
- protected:
-  void OnPageStarted() override { record_.PageStarted(); }
 
  private:
   // Writes what the record has gathered; a closed pipe or a lost terminal ends the program.
@@ -91,8 +74,13 @@ class TerminalPlatform : public BackendPlatform {
   bool inputEnded_ = false;  // standard input ended or the terminal was lost
 };
 
-TerminalPlatform::TerminalPlatform()
-    : BackendPlatform(".", TerminalSpeech()), mode_(kInput), record_(*this, mode_.raw()) {
+// VX's second rule as on the desktop: the listener's Speech Dispatcher server or the built-in
+// driver, each started only when an utterance first comes to it.
+TerminalPlatform::TerminalPlatform(std::string_view notice)
+    : BackendPlatform(".", PreferredSpeech(SpeechPreferencesPath(), MakeSpeechBinding)),
+      mode_(kInput),
+      record_(mode_.raw()) {
+  if (!notice.empty()) record_.Notice(notice);
   AddView(record_);
 }
 
@@ -148,17 +136,8 @@ bool TerminalPlatform::ReadByte(int timeoutMs, char& byte) {
 void TerminalPlatform::ReadKey(int timeoutMs) {
   // The input ended, or the terminal was lost: the program ends as the space bar ends it.
   if (inputEnded_) throw ProgramEnd{0};
-  char byte = 0;
-  if (!ReadByte(timeoutMs, byte)) return;
-  std::vector<TerminalKey> keys = decoder_.Feed(std::string_view(&byte, 1));
-  while (keys.empty() && decoder_.Holding()) {
-    if (ReadByte(kSequenceGapMs, byte)) {
-      keys = decoder_.Feed(std::string_view(&byte, 1));
-    } else {
-      keys = decoder_.Flush();
-    }
-  }
-  for (const TerminalKey& key : keys) Queue(key);
+  const ByteSource read = [this](int timeout, char& byte) { return ReadByte(timeout, byte); };
+  for (const TerminalKey& key : ReadKeyPress(decoder_, read, timeoutMs)) Queue(key);
 }
 
 void TerminalPlatform::Queue(const TerminalKey& key) {
@@ -210,7 +189,7 @@ void OpenClosedStreams() {
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeTerminalPlatform() {
+std::unique_ptr<Platform> MakeTerminalPlatform(std::string_view notice) {
   OpenClosedStreams();
-  return std::make_unique<TerminalPlatform>();
+  return std::make_unique<TerminalPlatform>(notice);
 }

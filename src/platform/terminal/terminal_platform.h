@@ -5,9 +5,11 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "pc/platform.h"
 
-// Takes the terminal (raw keys, its settings restored on every way out). Throws
-// std::runtime_error when standard input or output cannot be used.
-std::unique_ptr<Platform> MakeTerminalPlatform();
+// Takes the terminal (raw keys, its settings restored on every way out); `notice`, when not
+// empty, is a line written before the first page. Throws std::runtime_error when standard
+// input or output cannot be used.
+std::unique_ptr<Platform> MakeTerminalPlatform(std::string_view notice = {});

@@ -107,6 +107,7 @@ void TestPlatform::PollInput(bool) {
 
 void TestPlatform::WaitForInput() {
   ++waits;
+  ShowViews();
   ActOnDueKeys();
   if (keys.empty()) throw ScriptEnd{};
 }

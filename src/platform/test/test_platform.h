@@ -70,8 +70,13 @@ class TestPlatform : public BackendPlatform {
   // before it have been read. Every key the program reads silences, as on the desktop.
   void PressListenerKey(ListenerKey key);
 
+  // Both tell the views of the page first, as every backend's waits do.
   void WaitForInput() override;  // throws ScriptEnd when no key is left
-  void Delay(int milliseconds) override { clockMs += milliseconds; ++delays; }
+  void Delay(int milliseconds) override {
+    ShowViews();
+    clockMs += milliseconds;
+    ++delays;
+  }
   void Present() override { ++presents; }
   void SetTextMode() override { textMode = true; }
 

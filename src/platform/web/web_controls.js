@@ -173,21 +173,63 @@ Module.quilmorControls = (function () {
   keysSwitch.addEventListener('click', () => showKeypad(keypad.hidden, true));
 
   // --- layout -----------------------------------------------------------------------------
-  // The page takes the largest 4:3 area that leaves the controls their room: below it (always
-  // in portrait), or at its side in landscape when that gives the page more room.
+  // The page takes the largest 4:3 area that leaves the controls their room: below it, or at its
+  // side in landscape where that leaves it larger. Where neither leaves it half of what the
+  // window alone would give, the page has the window and the controls follow below it, reached
+  // by scrolling. The room is reckoned as at the zoom the page began at: the browser's zoom
+  // makes the controls larger and never the page smaller in the screen's pixels, and controls
+  // that no longer fit beside the page go below it.
+  let baseRatio = window.devicePixelRatio || 1; // the smallest zoom seen, as device pixels per CSS pixel
+  // The keypad in four columns, or in as few as the room needs, or its labels wrapped within
+  // their buttons where not even one column fits.
+  function fitKeypad(room) {
+    for (const arrangement of ['', 'columns-2', 'columns-1', 'wrapped']) {
+      keypad.className = arrangement;
+      if (keypad.hidden || keypad.offsetWidth <= room) return;
+    }
+  }
   function layout() {
-    const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
-    stage.classList.remove('side');
-    const belowWidth = Math.min(width, (height - controls.offsetHeight) * kAspect);
+    const ratio = window.devicePixelRatio || 1;
+    baseRatio = Math.min(baseRatio, ratio);
+    const zoom = ratio / baseRatio;
+    const width = document.documentElement.clientWidth, height = innerHeight;
+    // The controls at their own size, as they stand beside the page.
     stage.classList.add('side');
-    const sideWidth = Math.min(width - controls.offsetWidth, height * kAspect);
-    const side = width > height && sideWidth > belowWidth;
+    keypad.className = '';
+    const controlsWidth = controls.offsetWidth, controlsHeight = controls.offsetHeight;
+    // The window and the page as at the zoom the page began at.
+    const wide = width * zoom, high = height * zoom;
+    const alone = Math.min(wide, high * kAspect);
+    const below = Math.min(wide, (high - controlsHeight) * kAspect);
+    const beside = wide > high ? Math.min(wide - controlsWidth, high * kAspect) : 0;
+    const fits = Math.max(below, beside) >= alone / 2;
+    const pageWidth = fits ? Math.max(below, beside) : alone;
+    // Whole device pixels, the same at every zoom.
+    const shown = Math.floor(pageWidth * baseRatio) / ratio;
+    const side = fits && beside > below && width - shown >= controlsWidth;
     stage.classList.toggle('side', side);
-    const pageWidth = Math.max(0, Math.floor(side ? sideWidth : belowWidth));
-    canvas.style.width = `${pageWidth}px`;
-    canvas.style.height = `${Math.floor(pageWidth / kAspect)}px`;
+    if (!side) {
+      const style = getComputedStyle(controls);
+      fitKeypad(controls.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight));
+    }
+    canvas.style.width = `${shown}px`;
+    canvas.style.height = `${shown / kAspect}px`;
+    stage.classList.add('laid-out');
   }
   window.addEventListener('resize', layout);
+
+  // --- taps on the page ---------------------------------------------------------------------
+  // A tap (a touch or a pen; the mouse only gives the page the focus) on an "-anykey to
+  // continue-" page is Return; at a prompt it brings the answer field and its soft keyboard;
+  // elsewhere it does nothing, so that no tap ever sends the space bar's meaning (the end). A
+  // swipe that scrolls the document is no tap: it gives no click.
+  let pointerType = 'mouse';
+  canvas.addEventListener('pointerdown', (event) => { pointerType = event.pointerType; });
+  canvas.addEventListener('click', () => {
+    if (pointerType === 'mouse') return;
+    if (answering()) answerField.focus();
+    else if (pageLines.includes('-anykey to continue-')) pressReturn();
+  });
 
   // --- the page as text -------------------------------------------------------------------
   let pageLines = [];
@@ -377,6 +419,8 @@ Module.quilmorControls = (function () {
   }
 
   showKeypad(storedKeypadChoice() === 'shown' || (storedKeypadChoice() !== 'hidden' && hasTouchScreen()), false);
+  // The program has the keys from the load on; it could take the focus only once laid out and seen.
+  $('program').focus();
   return {
     answerStarted,
     answerChanged,

@@ -20,6 +20,7 @@ Module.quilmorPage = (function () {
   quilmor.vx = []; // every utterance as it reaches VX, decoded, without its CR LF
   quilmor.vxAt = []; // when each was sent, in milliseconds from the page's start (performance.now)
   quilmor.silences = 0; // how often speech was silenced
+  quilmor.utterancesStarted = 0; // how many the browser began to speak
   quilmor.waitingForKey = false; // true while the program waits for a key, with none queued
 
   // --- the listener's preferences, kept in the browser's storage ----------------------------
@@ -122,8 +123,11 @@ Module.quilmorPage = (function () {
   // Queues the text after what is being said.
   function say(text) {
     if (!synthesis || text.trim() === '') return;
+    saidSinceShown.push(text);
     try {
       const utterance = new SpeechSynthesisUtterance(text);
+      utterance.addEventListener('error', (event) => event.error === 'not-allowed' && speechRefused());
+      utterance.addEventListener('start', () => ++quilmor.utterancesStarted);
       const voice = chosenVoice();
       if (voice) utterance.voice = voice;
       utterance.lang = voice ? voice.lang : 'en-US';
@@ -160,6 +164,52 @@ Module.quilmorPage = (function () {
     if (voiceKnown) run();
     else onVoiceKnown.push(run);
   }
+
+  // --- speech held back until the visitor acts -----------------------------------------------
+  // A browser may refuse to speak before the visitor's first key or tap ('not-allowed'). With a
+  // voice, the page's lines then go to the live region at once, with a visible line that says to
+  // press a key; the first key or tap on the page speaks the page, and is taken for that alone.
+  const speechWaiting = document.getElementById('speech-waiting');
+  let refused = false; // speech was refused, and no key or tap has come since
+  let pageSpeech = []; // what the program said for the page being shown
+  let saidSinceShown = []; // what it said since the page's text was last shown
+  quilmor.speechRefused = false;
+  // With no voice to speak with, the pages are announced as they stand, and nothing waits.
+  function speechRefused() {
+    whenVoiceKnown(() => {
+      if (refused || !hasVoice()) return;
+      refused = quilmor.speechRefused = true;
+      speechWaiting.hidden = false;
+      Module.quilmorControls.layout();
+      // A page not yet shown is announced as it is shown.
+      if (saidSinceShown.length === 0) announce(shownPage);
+    });
+  }
+  // The first key or tap after a refusal: the page is spoken now that the browser allows it.
+  function speakHeldPage() {
+    refused = quilmor.speechRefused = false;
+    speechWaiting.hidden = true;
+    Module.quilmorControls.layout();
+    const texts = pageSpeech.concat(saidSinceShown);
+    pageSpeech = [];
+    saidSinceShown = [];
+    for (const text of texts) say(text);
+  }
+  window.addEventListener('keydown', (event) => {
+    if (!refused || event.isComposing) return;
+    speakHeldPage();
+    if (quilmor.isBrowserKey(event) || ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta'].includes(event.key)) return;
+    event.preventDefault();
+    event.stopPropagation();
+  }, { capture: true });
+  window.addEventListener('click', (event) => {
+    if (!refused) return;
+    speakHeldPage();
+    if (event.target === canvas || event.target.closest('#keypad')) {
+      event.preventDefault();
+      event.stopPropagation();
+    }
+  }, { capture: true });
 
   // --- waiting for keys -----------------------------------------------------------------------
   let waiting = null;
@@ -208,11 +258,13 @@ Module.quilmorPage = (function () {
     if (held) held.removeAttribute('aria-hidden');
     held = null;
   }
-  // Announces the lines of this element (new in #page-text) as one text.
+  // Announces the lines of this element (new in #page-text; none when null) as one text; while
+  // speech waits for a key, the line that says so after them.
   function announce(element) {
     release();
-    const lines = linesOf(element).map((e) => e.textContent);
-    element.setAttribute('aria-hidden', 'true');
+    const lines = (element ? linesOf(element).map((e) => e.textContent) : []);
+    if (refused) lines.push(speechWaiting.textContent);
+    if (element) element.setAttribute('aria-hidden', 'true');
     held = element;
     announcers[nextAnnouncer].textContent = lines.join(' ');
     nextAnnouncer = 1 - nextAnnouncer;
@@ -246,6 +298,8 @@ Module.quilmorPage = (function () {
   // Shows the page's lines; `spoken`: the program spoke this page through VX; `quiet`: the
   // page is said otherwise.
   function showText(lines, newPage, spoken, quiet) {
+    pageSpeech = newPage ? saidSinceShown : pageSpeech.concat(saidSinceShown);
+    saidSinceShown = [];
     whenVoiceKnown(() => {
       let added = null;
       if (newPage || !shownPage) {
@@ -255,7 +309,7 @@ Module.quilmorPage = (function () {
       } else {
         added = updateSection(shownPage, lines);
       }
-      if (added && !quiet && !(spoken && hasVoice())) announce(added);
+      if (added && !quiet && !(spoken && hasVoice() && !refused)) announce(added);
     });
   }
   // Takes the page's text away when the program ends.

@@ -11,7 +11,6 @@
 
 #include "platform/core/backend_platform.h"
 #include "platform/core/key_table.h"
-#include "platform/core/page_text.h"
 #include "pc/pc_charset.h"
 #include "platform/prefs/speech_preferences.h"
 #include "platform/core/synthesizer.h"
@@ -40,6 +39,9 @@ EM_JS(void, JsAnswerStarted, (int number, const char* label), {
 });
 EM_JS(void, JsAnswerChanged, (const char* answer), { Module.quilmorControls.answerChanged(UTF8ToString(answer)); });
 EM_JS(void, JsAnswerEnded, (), { Module.quilmorControls.answerEnded(); });
+EM_JS(void, JsCopyText, (const char* all), {
+  Module.quilmorControls.pageShown(UTF8ToString(all).split('\n').filter((line) => line !== ''));
+});
 EM_ASYNC_JS(void, JsWaitForKey, (), { await Module.quilmorPage.nextKey(); });
 EM_ASYNC_JS(void, JsSleep, (int milliseconds), { await new Promise(resolve => setTimeout(resolve, milliseconds)); });
 // The folder is IndexedDB's through a mount type of its own: a file's fsync (under Asyncify a
@@ -270,55 +272,57 @@ int ModifiersOfPage(int page) {
 
 // VX's second rule is the browser's speech synthesis; the rate and pitch as the page began.
 BackendSpeech WebSpeech() {
-  const SpeechPreferences preferences = LoadSpeechPreferences(kPreferencesPath);
-  BackendSpeech speech;
-  speech.preferencesPath = kPreferencesPath;
-  speech.rate = preferences.rate;
-  speech.echo = preferences.echo;
-  speech.synthesizer = std::make_unique<WebSynthesizer>(preferences);
-  return speech;
+  return PreferredSpeech(kPreferencesPath, [](const SpeechPreferences& preferences) -> std::unique_ptr<Synthesizer> {
+    return std::make_unique<WebSynthesizer>(preferences);
+  });
 }
 
-// The page's answer field: shown while a prompt reads an answer, named by the prompt's lines,
-// a number pad's keyboard at number prompts and a text keyboard at the others.
-class AnswerField final : public PageView {
+// Each line's text followed by a line break, UTF-8; the console's lines only with `console`.
+std::string LinesText(const std::vector<PageLine>& lines, bool console) {
+  std::string text;
+  for (const PageLine& line : lines)
+    if (console || !line.console) text += PcToUtf8(line.text) + '\n';
+  return text;
+}
+
+// The page's views, as the core tells them: its text for screen readers (#page-text), the
+// announcement of its new lines, "Copy page", and at a prompt the answer field, named by the
+// prompt's lines, with a number pad's keyboard at number prompts and a text keyboard at the
+// others. A page is announced unless the program speaks it itself with the browser's voice;
+// a prompt's lines are said by the answer field's name as it takes the focus.
+class PageViews final : public PageView {
  public:
-  explicit AnswerField(const Canvas& canvas) : canvas_(canvas) {}
-  void Expect(AnswerKind kind) { kind_ = kind; }
-  // Whether the field is shown, named by the page's lines.
-  bool answering() const { return answering_; }
-  void PageShown(const std::vector<PageLine>&) override {}
+  explicit PageViews(const Listener& listener) : listener_(listener) {}
+  void PageShown(const std::vector<PageLine>& lines, bool newPage) override {
+    JsShowText(LinesText(lines, true).c_str(), LinesText(lines, false).c_str(), newPage, Spoken(), false);
+  }
+  void AnswerBegun(const AnswerPrompt& prompt) override {
+    const std::string lines = LinesText(prompt.lines, false);
+    pageBeforeAnswer_ = lines + PcToUtf8(prompt.mark);
+    JsShowText(pageBeforeAnswer_.c_str(), lines.c_str(), prompt.newPage, Spoken(), true);
+    std::string label;
+    for (const PageLine& line : prompt.lines) label += (label.empty() ? "" : " ") + PcToUtf8(line.text);
+    JsAnswerStarted(prompt.kind == AnswerKind::Number, label.c_str());
+  }
+  // "Copy page" takes the answer as typed, as the page shows it.
   void AnswerChanged(std::string_view answer) override {
-    if (!answering_) {
-      answering_ = true;
-      JsAnswerStarted(kind_ == AnswerKind::Number, PromptText().c_str());
-    }
-    JsAnswerChanged(PcToUtf8(answer).c_str());
+    const std::string typed = PcToUtf8(answer);
+    JsAnswerChanged(typed.c_str());
+    JsCopyText((pageBeforeAnswer_ + typed).c_str());
   }
-  void AnswerEnded() override {
-    answering_ = false;
-    kind_ = AnswerKind::Text;
-    JsAnswerEnded();
-  }
+  void AnswerEnded() override { JsAnswerEnded(); }
 
  private:
-  // The prompt's lines as one text: the page's lines but the typed echo.
-  std::string PromptText() const {
-    std::string text;
-    for (const PageLine& line : ReadPageLines(canvas_))
-      if (!line.console) text += (text.empty() ? "" : " ") + PcToUtf8(line.text);
-    return text;
-  }
+  bool Spoken() const { return !listener_.page().empty(); }
 
-  const Canvas& canvas_;
-  AnswerKind kind_ = AnswerKind::Text;
-  bool answering_ = false;
+  const Listener& listener_;
+  std::string pageBeforeAnswer_;  // at a prompt, the page's text up to the answer
 };
 
 class WebPlatform : public BackendPlatform {
  public:
-  explicit WebPlatform(const char* title) : BackendPlatform(kWebFolder, WebSpeech()), answerField_(canvas) {
-    AddView(answerField_);
+  explicit WebPlatform(const char* title) : BackendPlatform(kWebFolder, WebSpeech()), views_(listener()) {
+    AddView(views_);
     listener().WatchUtterances(RecordUtterance);
     JsSetTitle(title);
     keyboardOwner = this;
@@ -328,11 +332,13 @@ class WebPlatform : public BackendPlatform {
   }
 
   void WaitForInput() override {
-    ShowPage();
+    Present();
+    ShowViews();
     if (!KeysWaiting()) JsWaitForKey();
   }
   void Delay(int milliseconds) override {
-    ShowPage();
+    Present();
+    ShowViews();
     JsSleep(std::max(milliseconds, 0));
   }
   void Present() override;
@@ -346,56 +352,33 @@ class WebPlatform : public BackendPlatform {
     listener().KeyDown(ListenerKey::Other);
     TypeText(text);
   }
-  void AnswerAwaited(AnswerKind kind) override { answerField_.Expect(kind); }
 
  protected:
-  void OnPageStarted() override { pageStarted_ = true; }
   void KeyQueued() override { JsKeyTaken(); }
 
  private:
-  void ShowPage();
-
-  AnswerField answerField_;
+  PageViews views_;
   bool preferencesRefusedTold_ = false;  // the notice that the storage refused them is shown once
   bool shownOnce_ = false;
-  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the canvas last presented
+  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the page last presented
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight * 4> rgba_{};
-  bool readOnce_ = false;
-  bool pageStarted_ = false;  // a page began since the canvas was last read as text
-  std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> read_{};  // the canvas last read as text
 };
 
+// The page as the core presents it: at a prompt, the answer being typed is shown over it,
+// magnified at the page's print size where the program's echo will be drawn.
 void WebPlatform::Present() {
-  if (shownOnce_ && shown_ == canvas.dots) return;
-  for (std::size_t i = 0; i < canvas.dots.size(); ++i) {
-    const std::uint32_t rgb = kPalette[canvas.dots[i] & 15];
+  const Canvas& page = PresentedPage();
+  if (shownOnce_ && shown_ == page.dots) return;
+  for (std::size_t i = 0; i < page.dots.size(); ++i) {
+    const std::uint32_t rgb = kPalette[page.dots[i] & 15];
     rgba_[4 * i] = static_cast<std::uint8_t>(rgb >> 16);
     rgba_[4 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
     rgba_[4 * i + 2] = static_cast<std::uint8_t>(rgb);
     rgba_[4 * i + 3] = 255;
   }
   JsPresent(rgba_.data());
-  shown_ = canvas.dots;
+  shown_ = page.dots;
   shownOnce_ = true;
-}
-
-// Presents the canvas and gives the page its lines, read off the canvas when it changed: the
-// page announces them unless the program speaks the page itself with the browser's voice, or
-// the answer field, named by them, has the focus. The typed echo is the answer field's.
-void WebPlatform::ShowPage() {
-  Present();
-  if (readOnce_ && !pageStarted_ && read_ == canvas.dots) return;
-  const bool newPage = !readOnce_ || pageStarted_;
-  std::string all, lines;
-  for (const PageLine& line : ReadPageLines(canvas)) {
-    const std::string text = PcToUtf8(line.text) + '\n';
-    all += text;
-    if (!line.console) lines += text;
-  }
-  JsShowText(all.c_str(), lines.c_str(), newPage, !listener().page().empty(), answerField_.answering());
-  read_ = canvas.dots;
-  readOnce_ = true;
-  pageStarted_ = false;
 }
 
 bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageModifiers, bool repeat) {

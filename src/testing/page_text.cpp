@@ -1,4 +1,4 @@
-#include "platform/core/page_text.h"
+#include "testing/page_text.h"
 
 #include <algorithm>
 #include <array>
