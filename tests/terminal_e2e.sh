@@ -23,17 +23,10 @@ start_listening
 start_program "$quilset"
 wait_for_line "-anykey to continue-" "QUILSET's title page"
 settings_raw "QUILSET"
-setup_say "QUILMOR SETUP"
-setup_say "-anykey to continue-"
-setup_stop
-heard "the title page"
+# The terminal is read by the user's own screen reader: nothing is said before the voice
+# answer, so the first utterances heard are the print-size page's.
 press Return
 wait_for_line "2 for screen only" "the voice page"
-setup_say "Select:"
-setup_say "1 for voice output"
-setup_say "2 for screen only"
-setup_stop
-heard "the voice page"
 press 1
 wait_for_line "3 is large" "the print-size page"
 setup_say "Select Print Size:"
@@ -120,13 +113,13 @@ gone() { ! kill -0 "$lost" 2>/dev/null; }
 wait_until 10 gone || fail "QUILMOR went on when its terminal was lost"
 
 # --- hostile keys and a terminal resized ----------------------------------------------------
-# Random bytes with escape sequences, whole and broken, among them; Ctrl+C left out, so that
+# Random bytes with escape sequences, whole and broken, among them; Ctrl+C and Ctrl+Z left out, so that
 # the stream runs on to its end. The program keeps to plain text and ends at Ctrl+C.
 start_program "$quilmor"
 wait_for_line "-space bar to exit-" "the menu"
 sequences=($'\e[A' $'\e[1;5D' $'\e[15~' $'\eOP' $'\e[' $'\e[[A' $'\e' $'\e[99999999;9999999Z' $'\e\e[' $'\r\n' $'\x7f')
 for ((i = 0; i < 40; ++i)); do
-  send_bytes "$(head -c 24 /dev/urandom | tr -d '\000\003 ')${sequences[RANDOM % ${#sequences[@]}]}"
+  send_bytes "$(head -c 24 /dev/urandom | tr -d '\000\003\032 ')${sequences[RANDOM % ${#sequences[@]}]}"
 done
 kill -0 "$pid" 2>/dev/null || [ -s status ] || fail "QUILMOR ended under random keys"
 send_bytes $'\x03'

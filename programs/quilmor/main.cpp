@@ -10,6 +10,7 @@
 #include "display/session.h"
 #include "frame/startup.h"
 #include "host/command_line.h"
+#include "host/handover.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/terminal/terminal_platform.h"
 #include "host/termination.h"
@@ -32,9 +33,15 @@ int main(int argc, char** argv) {
   EndAtOnceOnTermination();
   if (const std::optional<int> exitCode = HandleArguments(kProgram, argc, argv, std::cout, std::cerr))
     return *exitCode;
+  const bool text = TextRequested(argc, argv);
+  // A first start from the desktop's menu entry or a first `--home`: the settings are asked
+  // for first, in the same edition.
+  if (ParseArguments(argc, argv) == Invocation::Home) {
+    if (const std::optional<std::string> failure = SetupFirstWhereNoSettings(text))
+      std::fprintf(stderr, "quilmor: no settings yet, and %s; starting without them\n", failure->c_str());
+  }
   try {
-    std::unique_ptr<Platform> platform =
-        TextRequested(argc, argv) ? MakeTerminalPlatform(SettingsNotice()) : MakeDesktopPlatform("QUILMOR");
+    std::unique_ptr<Platform> platform = text ? MakeTerminalPlatform(SettingsNotice()) : MakeDesktopPlatform("QUILMOR");
     auto q = std::make_unique<Quilmor>(*platform);
     StartUp(*q);
     RunSteps(*q, {MainMenu});

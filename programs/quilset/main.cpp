@@ -16,6 +16,27 @@
 
 QUIL_HOLD_ENDING_SIGNALS_AT_FIRST;
 
+namespace {
+
+// A failure is told on standard error with exit code 1, however the page that says it ends:
+// with a key, or with the input's end or the window closed while it waits.
+int Failed(const char* line) {
+  std::fprintf(stderr, "quilset: %s\n", line);
+  return 1;
+}
+
+// Runs the dialogue; false when QUILMOR.DAT could not be replaced, its page shown.
+bool SettingsSaved(Quilset& q) {
+  try {
+    return RunSetup(q);
+  } catch (const ProgramEnd&) {
+    if (q.settingsNotSaved) return false;
+    throw;
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   constexpr ProgramText kProgram{"quilset",
                                  "Asks for voice, print size and screen, writes QUILMOR.DAT and starts quilmor."};
@@ -28,14 +49,14 @@ int main(int argc, char** argv) {
     {
       std::unique_ptr<Platform> platform = text ? MakeTerminalPlatform() : MakeDesktopPlatform("QUILSET");
       Quilset q(*platform);
-      if (!RunSetup(q)) {
-        std::fprintf(stderr, "quilset: QUILMOR.DAT cannot be written here; the old settings are kept\n");
-        return 1;
-      }
+      q.speakBeforeTheChoice = !text;  // the terminal is read by the user's own screen reader
+      if (!SettingsSaved(q)) return Failed("QUILMOR.DAT cannot be written here; the old settings are kept");
       if (!QuilmorBesideThisProgram()) {
-        std::fprintf(stderr, "quilset: settings saved, but no quilmor beside quilset to start\n");
-        EndingPage(q, kQuilmorMissingLines);
-        return 1;
+        try {
+          EndingPage(q, kQuilmorMissingLines);
+        } catch (const ProgramEnd&) {
+        }
+        return Failed("settings saved, but no quilmor beside quilset to start");
       }
       bios = platform->bios;
     }  // the window closes (the terminal is itself again) before QUILMOR takes its own

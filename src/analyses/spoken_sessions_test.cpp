@@ -68,6 +68,7 @@ std::vector<std::string> SetupUtterances() {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // What in a wording would be read as a mark rather than the number the screen shows.
 std::string MarkReadOut(const std::string& wording) {
@@ -82,6 +83,13 @@ std::string MarkReadOut(const std::string& wording) {
     // "30%" after a number is a percentage, spoken as the screen shows it.
     if (std::string_view(mark) == "%" && at != std::string::npos && at > 0 && IsDigit(wording[at - 1]) &&
         (at + 1 == wording.size() || wording[at + 1] == ' '))
+      at = wording.find(mark, at + 1);
+    // An exponent's "d" follows its mantissa (digits, or a worded point); after other letters
+    // it ends a name ("icd-10").
+    auto endsName = [&](size_t d) {
+      return d > 0 && IsLetter(wording[d - 1]) && !wording.substr(0, d).ends_with("point");
+    };
+    while ((mark[0] == 'd' || mark[0] == 'D') && at != std::string::npos && endsName(at))
       at = wording.find(mark, at + 1);
     if (at != std::string::npos) return mark;
   }
@@ -112,6 +120,11 @@ const ScreenCase kScreenLines[] = {
     {"anxiety is %1.00", "anxiety is 1 point zero zero"},
     {"anxiety is %0.00", "anxiety is 0 point zero zero"},
     {"between .00 and .99.", "between point zero zero and point 9 9."},
+    // Bayes: signs named with hyphens, echoed as typed.
+    {"PHQ-9", "phq-9"},
+    {"ICD-10 score", "icd-10 score"},
+    {"MMPI-2", "mmpi-2"},
+    {"GAD-7 criteria 3-4", "gad-7 criteria 3 to 4"},
     // Binomial: numbers glued to the words before them when negative, exponent forms.
     {"Probability of 8", "probability of 8"},
     {"Probability of-3", "probability of minus 3"},
@@ -136,7 +149,7 @@ const ScreenCase kScreenLines[] = {
     {"is %1.00", "is 1 point zero zero"},
     // Chi square: the rows, the statistic through "###.##", p through ".###".
     {" 10 20", "10 20"},
-    {" 12-5", "12 minus 5"},
+    {"12 -5", "12 minus 5"},  // a row as typed; a page never shows a negative cell
     {"-5 7", "minus 5 7"},
     {"chi square is 0.79", "chi square is 0 point 7 9"},
     {"chi square is 0.00", "chi square is 0 point zero zero"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -200,7 +201,9 @@ TEST_P(RateKeys, StepWithinTheBoundsSayTheWordAtTheNewRateAndKeepIt) {
   h.platform.PressListenerKey(c.key);
   RunFromTheMenu(h);
   const size_t menuEvents = kMenu.size() * 8;
-  const std::string word = c.key == ListenerKey::Faster ? "faster" : "slower";
+  const bool atBound = c.before == c.after;
+  const std::string word = c.key == ListenerKey::Faster ? (atBound ? "fastest" : "faster")
+                                                        : (atBound ? "slowest" : "slower");
   const std::string trace = h.platform.vx.Trace();
   const std::string expected = "silence rate(" + std::to_string(c.after) + ") open(w) close open(rw) write(" + word +
                                " ) write(\\r\\n) close open(r) close";
@@ -227,6 +230,26 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;
     });
+
+// At a bound the file is left as it is: not written again, not even with the same lines (a
+// replaced file is no longer the one a second link to it names).
+TEST_F(Listening, AtABoundThePreferencesFileIsNotRewritten) {
+  for (const auto& [rate, key] : {std::pair{450, ListenerKey::Faster}, std::pair{80, ListenerKey::Slower}}) {
+    WritePreferences("rate = " + std::to_string(rate) + "\n");
+    const fs::path witness = config_ / "witness";
+    fs::remove(witness);
+    fs::create_hard_link(PreferencesFile(), witness);
+    const fs::file_time_type written = fs::last_write_time(PreferencesFile());
+    Harness h;
+    for (int i = 0; i < 3; ++i) h.platform.PressListenerKey(key);
+    RunFromTheMenu(h);
+    EXPECT_TRUE(fs::equivalent(PreferencesFile(), witness)) << rate;
+    EXPECT_EQ(fs::last_write_time(PreferencesFile()), written) << rate;
+    const std::string word = key == ListenerKey::Faster ? "fastest \r\n" : "slowest \r\n";
+    const Utterances spoken = h.Spoken();
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), word), 3) << rate;
+  }
+}
 
 TEST_F(Listening, TheRateKeysStepOneAfterAnotherAndAFreshFileIsMade) {
   Harness h;

@@ -54,20 +54,40 @@ std::string ProgramBeside(std::string_view programPath, std::string_view name) {
   return std::string(programPath.substr(0, slash + 1)) + std::string(name);
 }
 
+namespace {
+
+// Replaces this process by the program at `path`, named `name`, with --text alone when `text`;
+// returns why it could not.
+std::string Run(const std::string& path, const char* name, bool text) {
+  // Only the program's own streams: flushing every stream would wait for the lock of one that
+  // a thread stuck on a server holds.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  char* const argv[] = {const_cast<char*>(name), text ? const_cast<char*>("--text") : nullptr, nullptr};
+  HoldEndingSignals();  // the program started lets them in once it is ready for them
+  execv(path.c_str(), argv);
+  ReleaseEndingSignals();
+  return "cannot start " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
 std::optional<std::string> HandOverFrom(const BiosDataArea& bios, std::string_view programPath, bool text) {
   const std::optional<std::string> command = BufferedCommandLine(bios);
   if (!command || !NamesQuilmor(*command)) return std::nullopt;
   const std::string path = ProgramBeside(programPath, "quilmor");
   if (path.empty()) return "no folder to find quilmor in";
-  // Only the program's own streams: flushing every stream would wait for the lock of one that
-  // a thread stuck on a server holds.
-  std::fflush(stdout);
-  std::fflush(stderr);
-  char* const argv[] = {const_cast<char*>("quilmor"), text ? const_cast<char*>("--text") : nullptr, nullptr};
-  HoldEndingSignals();  // QUILMOR's own code lets them in once it is ready for them
-  execv(path.c_str(), argv);
-  ReleaseEndingSignals();
-  return "cannot start " + path + ": " + std::strerror(errno);
+  return Run(path, "quilmor", text);
+}
+
+std::optional<std::string> SetupFirstWhereNoSettings(bool text) {
+  struct stat status {};
+  if (lstat("QUILMOR.DAT", &status) == 0 || errno != ENOENT) return std::nullopt;
+  const std::optional<std::string> self = RunningProgram();
+  if (!self) return "cannot tell where this program lies, to find quilset beside it";
+  const std::string path = ProgramBeside(*self, "quilset");
+  if (path.empty()) return "no folder to find quilset in";
+  return Run(path, "quilset", text);
 }
 
 bool QuilmorBesideThisProgram() {

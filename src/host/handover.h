@@ -35,3 +35,10 @@ std::optional<std::string> RunningProgram();
 
 // HandOverFrom the running program's own executable.
 std::optional<std::string> HandOver(const BiosDataArea& bios, bool text = false);
+
+// A first start in the home folder: with no QUILMOR.DAT in the current directory, replaces
+// this process by the program quilset beside it, in the same directory, with --text alone
+// when `text`, so that the settings are asked for first; QUILSET then hands over to QUILMOR.
+// Returns only when nothing was started: none when QUILMOR.DAT is there, else why QUILSET
+// could not be started.
+std::optional<std::string> SetupFirstWhereNoSettings(bool text);

@@ -29,6 +29,7 @@ void PlaceLine(Quilset& q, int y, std::string_view text) {
 // choice are heard, because a listener cannot choose voice output from a question they
 // cannot hear.
 void SpeakBeforeTheChoice(Quilset& q, Lines lines) {
+  if (!q.speakBeforeTheChoice) return;
   for (std::string_view line : lines) SpeakSetupText(q, line);
   SpeakSetupText(q, ".");
 }
@@ -127,6 +128,7 @@ bool RunSetup(Quilset& q) {
   PrintSizePage(q);
   ScreenPage(q);
   if (!WriteSettings(q)) {
+    q.settingsNotSaved = true;
     EndingPage(q, kSettingsNotWrittenLines);
     return false;
   }

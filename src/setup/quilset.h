@@ -22,6 +22,10 @@ struct Quilset {
   std::int16_t setupVoice = 0;       // 1 voice output, 0 screen only; written as voiceOn
   std::int16_t setupMonochrome = 0;  // 1 monochrome, 0 colour
   std::string speechText;
+  bool settingsNotSaved = false;  // QUILMOR.DAT could not be replaced: the page saying so is shown
+  // The title and voice pages are spoken whatever the voice answer, so that a listener hears
+  // the question; not where the user's own screen reader reads the pages (a terminal).
+  bool speakBeforeTheChoice = true;
 };
 
 // The start of the name of the temporary file written whole first, then renamed over
@@ -54,7 +58,8 @@ void ScreenPage(Quilset& q);
 // Draws the text at the cursor glyph by glyph, charGap dots apart. Never speaks.
 void SetupLine(Quilset& q, std::string_view text);
 // Speaks the text as displayed, followed by one blank; a lone "." (the end mark) as it is.
-// The title page and the voice page speak so whatever voice is chosen.
+// The title page and the voice page speak so whatever voice is chosen, unless
+// speakBeforeTheChoice is false.
 void SpeakSetupText(Quilset& q, std::string_view text);
 // With voice chosen, speaks the text followed by one blank.
 void SpeakSetupLine(Quilset& q, std::string_view text);

@@ -142,6 +142,23 @@ TEST_F(Speech, TheTitleAndTheVoiceQuestionAreSpokenWhateverTheVoice) {
   }
 }
 
+// Where the user's own screen reader reads the pages, nothing is said before the voice
+// answer; after "1 for voice output" the pages are spoken as ever, after "2" nothing is.
+TEST_F(Speech, WithoutSpeechBeforeTheChoiceOnlyTheVoiceAnswerStartsSpeech) {
+  for (const char* answers : {"x121", "x232"}) {
+    TestPlatform platform;
+    Quilset q{platform};
+    q.speakBeforeTheChoice = false;
+    platform.Type(answers);
+    ASSERT_TRUE(RunSetup(q));
+    std::vector<std::string> expected;
+    if (answers[1] == '1')
+      expected = {"Select Print Size: \r\n", "1 is small \r\n", "2 is medium \r\n", "3 is large \r\n", ".\r\n",
+                  "Select Screen: \r\n", "1 is monochrome \r\n", "2 is color \r\n", ".\r\n"};
+    EXPECT_EQ(platform.vx.Utterances(), expected) << answers;
+  }
+}
+
 // The key that leaves the title page cuts its speech before the voice question is said.
 TEST_F(Speech, TheTitleKeySilencesTheTitleBeforeTheQuestion) {
   ASSERT_TRUE(Run("x232"));

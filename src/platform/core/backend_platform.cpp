@@ -43,7 +43,6 @@ int BackendPlatform::ReadConsoleByte() {
   if (keys_.empty()) return -1;
   const int b = keys_.front();
   keys_.pop_front();
-  listener_->KeyRead();
   return b;
 }
 

@@ -92,18 +92,22 @@ void Listener::SayPageAgain() {
   }
 }
 
-// The new rate is kept and used at once; the word is said only where the page is spoken, so
-// a program without voice never starts a synthesizer for it.
+// The new rate is kept and used at once; at a bound nothing changes and nothing is kept, and
+// the word says the bound. The word is said only where the page is spoken, so a program
+// without voice never starts a synthesizer for it.
 void Listener::ChangeRate(bool faster) {
   Silence();
   const int before = rate();
   rate_ = NextRate(rate_, faster);
-  if (rate() != before) {
+  const bool changed = rate() != before;
+  if (changed) {
     for (const std::string& warning : SaveSpeechRate(preferencesPath_, rate())) {
       if (!rateNotKeptTold_) std::fprintf(stderr, "%s\n", warning.c_str());
       rateNotKeptTold_ = true;
     }
   }
   if (control_) control_->SetRate(rate());
-  if (!recorder_.page.empty()) Send(faster ? "faster " : "slower ");
+  if (recorder_.page.empty()) return;
+  if (changed) Send(faster ? "faster " : "slower ");
+  else Send(faster ? "fastest " : "slowest ");
 }

@@ -42,8 +42,8 @@ class Listener {
   void KeyDown(ListenerKey key, bool repeat = false);
   // A Ctrl key came up.
   void CtrlUp();
-  // A key reached the program: what was said before it is cut, so keys typed ahead skip
-  // the speech of the pages they pass.
+  // A scripted key, pressed as the program reads it: what was said before it is cut. A real
+  // key silences when it goes down (KeyDown), never what is said after it.
   void KeyRead() { Silence(); }
   // Something was said past VX (an answer's typed character): the next key silences it.
   void SpokeAside() { recorder_.sent = true; }

@@ -2,6 +2,7 @@
 
 #include "pc/pc_charset.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -99,10 +100,21 @@ std::string RewordZero(std::string_view word) {
 // Marks that may follow a full stop at the end of a word.
 bool ClosesWord(std::string_view tail) { return tail.find_first_not_of(".,;:!?)]}'\"") == std::string_view::npos; }
 
+// What a "-" is read as, from what stands on either side of it: between two numbers a range
+// ("3-4" is "3 to 4"); after a letter, or a digit before a letter, the word's own hyphen
+// ("phq-9", "2-way"), kept for the synthesizer; before a number anywhere else (the word's
+// start, after "=" or "(") the number's sign, "minus".
+std::string HyphenWording(std::string_view before, std::string_view after) {
+  const bool numberAfter = StartsWithDigit(after) || after.starts_with(" point");
+  const char previous = before.empty() ? ' ' : before.back();
+  if (IsDigit(previous) && StartsWithDigit(after)) return " to ";
+  if (IsLetter(previous) || IsDigit(previous)) return "-";
+  return numberAfter ? " minus " : "-";
+}
+
 // A "." inside a word is read as "dot" unless it ends the word (before closing marks); a
 // decimal point between digits is worded "point" with the digits after it one by one, and
-// everywhere else it becomes a blank. A "-" before a number is its sign, read as "minus"
-// (glued to a word, as in "of-2", it would be a dash).
+// everywhere else it becomes a blank. A "-" is read as HyphenWording says.
 std::string SeparateMarks(std::string_view word) {
   std::string out;
   for (size_t i = 0; i < word.size(); ++i) {
@@ -116,21 +128,31 @@ std::string SeparateMarks(std::string_view word) {
       continue;
     }
     if (word[i] == '.' && !ClosesWord(next)) out += ' ';
-    else if (word[i] == '-' && (StartsWithDigit(next) || next.starts_with(" point"))) out += " minus ";
+    else if (word[i] == '-') out += HyphenWording(out, next);
     else out += word[i];
   }
   return out;
 }
 
-// Where a number's sign is glued to the word before it ("of-point", "in-2"), else npos.
+// The words after which the pages write a number whose sign stands where the blank would
+// ("Probability of-2", "successes in-.5"): a "-" after them is a sign, not a hyphen.
+constexpr std::array<std::string_view, 2> kWordsBeforeASign = {"of", "in"};
+
+// Where a number's sign is glued to the word before it, else npos: after one of
+// kWordsBeforeASign ("of-2", "in-point"), or before a number that begins with its point
+// ("of-point zero5"), which no name's hyphen does. After any other word ("phq-9") the "-" is
+// the word's own hyphen.
 size_t GluedSign(std::string_view word) {
   size_t sign = word.find('-');
   if (sign == 0 || sign == std::string_view::npos) return std::string_view::npos;
-  for (char c : word.substr(0, sign))
+  std::string_view before = word.substr(0, sign);
+  for (char c : before)
     if (!IsLetter(c)) return std::string_view::npos;
   std::string_view number = word.substr(sign + 1);
-  bool startsNumber = StartsWithDigit(number) || number.starts_with('.') || number.starts_with(kPoint);
-  return startsNumber ? sign : std::string_view::npos;
+  const bool startsWithPoint = number.starts_with('.') || number.starts_with(kPoint);
+  const bool signWord = std::find(kWordsBeforeASign.begin(), kWordsBeforeASign.end(), before) != kWordsBeforeASign.end();
+  if (startsWithPoint || (signWord && StartsWithDigit(number))) return sign;
+  return std::string_view::npos;
 }
 
 // Whether the text starts as a number does: a digit, a sign, a point, or the worded point.

@@ -16,14 +16,17 @@ bool IsBlockEnd(std::string_view received);
 // - a decimal point, worded "point" or written ".", is set apart from its digits, and the
 //   digits after it are read one by one as the screen shows them: "point.38" becomes
 //   "point 3 8", "0point79" "0 point 7 9", "1996.00" "1,996 point 0 0", "zero5" "zero 5";
-//   a "-" before a number is "minus";
+//   a "-" before a number at the word's start, or after "=" or "(", is "minus";
 // - a whole number of four or more digits has its thousands set apart ("1996" "1,996"), so
 //   it is heard as a number and never as a year;
 // - a "point" that stood for a full stop becomes "." again ("rowpoint" "row.", "etcpoint)"
 //   "etc.)", "0point" before a word "0."), and a "." inside a word that is not a decimal
 //   point becomes a blank ("e.g." "e g.");
-// - a "-" between a word and a number is the number's sign: "of-point zero5" becomes
-//   "of minus point zero 5";
+// - a "-" between letters, or letters and digits, is the word's own hyphen and stays as it
+//   is ("phq-9", "icd-10", "2-way"), and between two numbers it is "to" ("3-4" "3 to 4");
+//   but after "of" or "in", whose number's sign stands in the blank's place, or before a
+//   number that begins with its point, it is the number's sign: "of-2" becomes "of minus 2",
+//   "of-point zero5" "of minus point zero 5";
 // - an exponent part is read out: "1point5d+20" becomes "1 point 5 times ten to the power of
 //   20", "1pointd-20" "1 times ten to the power of minus 20"; "1.#d+inf" is "infinity";
 // - "<" is "less than": "p < point zero zero1" becomes "p less than point zero zero 1";

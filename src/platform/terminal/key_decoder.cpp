@@ -110,6 +110,7 @@ TerminalKey KeyOfByte(char c) {
     case 0x7f:
     case '\b': return Press(Key::Backspace);
     case 3: return {TerminalKey::Interrupt, Key::Unknown, 0, {}};
+    case 26: return {TerminalKey::Suspend, Key::Unknown, 0, {}};
     case 28: return Press(static_cast<Key>('\\'), kModCtrl);
     case 29: return Press(static_cast<Key>(']'), kModCtrl);
     default: break;

@@ -17,6 +17,7 @@ struct TerminalKey {
     Press,      // `key` with the KeyModifier bits `modifiers`
     Text,       // typed characters, `text` in UTF-8 (possibly malformed)
     Interrupt,  // Ctrl+C
+    Suspend,    // Ctrl+Z
   };
   Kind kind = Press;
   Key key = Key::Unknown;

@@ -17,6 +17,7 @@ TerminalKey Press(Key key, int modifiers = 0) { return {TerminalKey::Press, key,
 TerminalKey Text(std::string text) { return {TerminalKey::Text, Key::Unknown, 0, std::move(text)}; }
 TerminalKey Letter(char c, int modifiers) { return Press(static_cast<Key>(c), modifiers); }
 const TerminalKey kInterrupt{TerminalKey::Interrupt, Key::Unknown, 0, {}};
+const TerminalKey kSuspend{TerminalKey::Suspend, Key::Unknown, 0, {}};
 
 struct DecodeCase {
   const char* name;
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"BackspaceAsDelOrBs", "\x7f\b", {Press(Key::Backspace), Press(Key::Backspace)}},
         DecodeCase{"Tab", "\t", {Press(Key::Tab)}},
         DecodeCase{"CtrlC", "\x03", {kInterrupt}},
-        DecodeCase{"CtrlLetters", "\x01\x1a", {Letter('a', kModCtrl), Letter('z', kModCtrl)}},
+        DecodeCase{"CtrlLetters", "\x01\x19", {Letter('a', kModCtrl), Letter('y', kModCtrl)}},
+        DecodeCase{"CtrlZ", "\x1a", {kSuspend}},
         DecodeCase{"NulIsNothing", std::string("\0a", 2), {Text("a")}},
         DecodeCase{"EscapeAlone", "\x1b", {Press(Key::Escape)}},
         DecodeCase{"CsiArrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {Press(Key::Up), Press(Key::Down), Press(Key::Right), Press(Key::Left)}},

@@ -76,6 +76,22 @@ void PageRecord::Ended() {
   newPage_ = true;
 }
 
+void PageRecord::LeaveLine() {
+  if (!lineOpen_) return;
+  text_ += '\n';
+  lineOpen_ = false;
+}
+
+void PageRecord::WriteAgain() {
+  if (written_.empty() && !answering_) return;
+  const std::vector<PageLine> lines = written_;
+  newPage_ = true;
+  WriteNewLines(lines);
+  if (!answering_ || !liveEcho_) return;
+  StartLine();
+  text_ += PcToUtf8(prompt_ + echoed_);
+}
+
 std::string PageRecord::TakeText() {
   std::string taken;
   taken.swap(text_);

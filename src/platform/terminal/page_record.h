@@ -31,6 +31,13 @@ class PageRecord : public PageView {
   void AnswerChanged(std::string_view answer) override;
   void AnswerEnded() override;
 
+  // The program is about to stop: a line being typed is ended, so that the shell writes on a
+  // line of its own.
+  void LeaveLine();
+  // The program continues after a stop: the current page's lines written so far are written
+  // again as a block of their own, and an answer being typed with its prompt.
+  void WriteAgain();
+
   // The text written since the last call (UTF-8), and forgets it.
   std::string TakeText();
 

@@ -111,4 +111,25 @@ TEST(PageRecord, DecodesThePcCharacters) {
   EXPECT_EQ(page.record.TakeText(), "CAF\xc3\xa9 \xc2\xbd");
 }
 
+// Continued after a stop, the page is written again below what the shell wrote, and an
+// answer being typed is written again with its prompt, to be typed on.
+TEST(PageRecord, WritesThePageAgainAfterAStop) {
+  Page page(true);
+  page.record.WriteAgain();  // nothing written yet: nothing to write again
+  EXPECT_EQ(page.record.TakeText(), "");
+  page.Start();
+  page.Draw("ENTER NUMBER");
+  page.Wait();
+  page.record.LeaveLine();
+  page.record.WriteAgain();
+  EXPECT_EQ(page.record.TakeText(), "ENTER NUMBER\nENTER NUMBER");
+  page.record.AnswerBegun({.lines = {}, .mark = "?"});
+  page.record.AnswerChanged("1");
+  page.record.LeaveLine();
+  page.record.WriteAgain();
+  page.record.AnswerChanged("12");
+  page.record.AnswerEnded();
+  EXPECT_EQ(page.record.TakeText(), "\n?1\nENTER NUMBER\n?12");
+}
+
 }  // namespace

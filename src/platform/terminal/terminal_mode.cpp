@@ -12,6 +12,7 @@ namespace {
 struct termios gSaved;
 struct termios gRaw;
 volatile sig_atomic_t gRawFd = -1;  // the terminal put in raw mode, or -1
+volatile sig_atomic_t gContinued = 0;  // continued from a stop since last asked
 
 constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
 constexpr std::array kCrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -37,12 +38,13 @@ void OnCrashSignal(int signal) {
   raise(signal);
 }
 
-// Stopped (SIGTSTP): the terminal is itself while the program is stopped; continued
-// (SIGCONT), its keys are raw again, whatever the shell made of them meanwhile.
+// Stopped (SIGTSTP from outside): the terminal is itself while the program is stopped;
+// continued (SIGCONT), its keys are raw again, whatever the shell made of them meanwhile.
 void OnStopSignal(int signal) {
   const int fd = gRawFd;
   if (signal == SIGCONT) {
     if (fd >= 0) tcsetattr(fd, TCSANOW, &gRaw);
+    gContinued = 1;
     return;
   }
   RestoreTerminal();
@@ -79,6 +81,29 @@ TerminalMode::TerminalMode(int fd) {
     gRawFd = fd;
     raw_ = true;
   }
+}
+
+// As the terminal itself stops a job at Ctrl+Z: the whole process group, with the signal's
+// own action, which the system passes over where no shell could continue it (an orphaned
+// process group).
+bool TerminalMode::Stop() {
+  if (!raw_) return false;
+  struct sigaction own {};
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  RestoreTerminal();
+  sigaction(SIGTSTP, &plain, &own);
+  kill(0, SIGTSTP);  // stopped here until continued, or passed over
+  sigaction(SIGTSTP, &own, nullptr);
+  if (gRawFd >= 0) tcsetattr(gRawFd, TCSANOW, &gRaw);
+  return true;
+}
+
+bool TerminalMode::TakeContinued() {
+  if (!gContinued) return false;
+  gContinued = 0;
+  return true;
 }
 
 TerminalMode::~TerminalMode() {

@@ -16,6 +16,12 @@ class TerminalMode {
 
   // True when `fd` is a terminal whose keys are read raw.
   bool raw() const { return raw_; }
+  // Stops the program as a shell's job control expects (Ctrl+Z), the terminal itself while it
+  // is stopped; returns once it continues, raw again. False, and nothing done, when the keys
+  // are not read raw off a terminal.
+  bool Stop();
+  // True once after the program continued from a stop (SIGCONT), however it was stopped.
+  static bool TakeContinued();
 
  private:
   bool raw_ = false;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,14 +65,23 @@ class TerminalPlatform : public BackendPlatform {
   // Waits up to `timeoutMs` for a byte of input; false when none came, or the input has
   // ended (the keys read before the end are still the program's).
   bool ReadByte(int timeoutMs, char& byte);
-  // Reads one key press (the bytes of a sequence that follow at once with it) and queues it.
-  void ReadKey(int timeoutMs);
-  void Queue(const TerminalKey& key);
+  // Reads one key press (the bytes of a sequence that follow at once with it).
+  std::vector<TerminalKey> ReadKey(int timeoutMs);
+  // Queues the key for the program; `heard`: the listener heard of it when it was read.
+  void Queue(const TerminalKey& key, bool heard = false);
+  // The listener hears of a key read during a pause, which reaches the program at its next
+  // wait, as if read then, so that each page it passes is written.
+  void ReadAhead(const TerminalKey& key);
+  KeyPress Press(Key key, int modifiers, bool heard);
+  // After a stop (Ctrl+Z, or SIGTSTP from outside) the page is written again, below what the
+  // shell wrote meanwhile.
+  void WriteAgainIfContinued();
 
   TerminalMode mode_;
   PageRecord record_;
   KeyDecoder decoder_;
   bool inputEnded_ = false;  // standard input ended or the terminal was lost
+  std::deque<TerminalKey> readAhead_;  // read during a pause, heard, not yet the program's
 };
 
 // VX's second rule as on the desktop: the listener's Speech Dispatcher server or the built-in
@@ -133,35 +143,84 @@ bool TerminalPlatform::ReadByte(int timeoutMs, char& byte) {
   return false;
 }
 
-void TerminalPlatform::ReadKey(int timeoutMs) {
+std::vector<TerminalKey> TerminalPlatform::ReadKey(int timeoutMs) {
   // The input ended, or the terminal was lost: the program ends as the space bar ends it.
   if (inputEnded_) throw ProgramEnd{0};
   const ByteSource read = [this](int timeout, char& byte) { return ReadByte(timeout, byte); };
-  for (const TerminalKey& key : ReadKeyPress(decoder_, read, timeoutMs)) Queue(key);
+  return ReadKeyPress(decoder_, read, timeoutMs);
 }
 
-void TerminalPlatform::Queue(const TerminalKey& key) {
+KeyPress TerminalPlatform::Press(Key key, int modifiers, bool heard) {
+  if (!heard) return PressKey(key, modifiers);
+  KeyPress press = TranslateKey(key, modifiers);
+  if (press.kind == KeyPress::Codes) Deliver(press.codes);
+  return press;
+}
+
+void TerminalPlatform::ReadAhead(const TerminalKey& key) {
+  if (key.kind != TerminalKey::Text && key.kind != TerminalKey::Press) {
+    Queue(key);  // Ctrl+C and Ctrl+Z act at once
+    return;
+  }
+  const Key pressed = key.kind == TerminalKey::Text ? Key::Unknown : key.key;
+  listener().KeyDown(TranslateKey(pressed, key.kind == TerminalKey::Text ? 0 : key.modifiers).role);
+  readAhead_.push_back(key);
+}
+
+void TerminalPlatform::Queue(const TerminalKey& key, bool heard) {
   switch (key.kind) {
     case TerminalKey::Interrupt: throw ProgramEnd{0};  // Ctrl+C ends as the space bar does
-    case TerminalKey::Text:
-      if (PressKey(Key::Unknown, 0).kind == KeyPress::Text) TypeText(key.text);
+    case TerminalKey::Suspend:  // from a script, the key it is in the window
+      if (!mode_.raw()) {
+        PressKey(static_cast<Key>('z'), kModCtrl);
+        break;
+      }
+      record_.LeaveLine();
+      WriteRecord();
+      mode_.Stop();
+      WriteAgainIfContinued();
       break;
-    case TerminalKey::Press: PressKey(key.key, key.modifiers); break;
+    case TerminalKey::Text:
+      if (Press(Key::Unknown, 0, heard).kind == KeyPress::Text) TypeText(key.text);
+      break;
+    case TerminalKey::Press: Press(key.key, key.modifiers, heard); break;
   }
 }
 
-void TerminalPlatform::WaitForInput() {
-  ShowViews();
+void TerminalPlatform::WriteAgainIfContinued() {
+  if (!TerminalMode::TakeContinued()) return;
+  record_.WriteAgain();
   WriteRecord();
-  if (!KeysWaiting()) ReadKey(kWaitTimeoutMs);
 }
 
+void TerminalPlatform::WaitForInput() {
+  WriteAgainIfContinued();
+  ShowViews();
+  WriteRecord();
+  if (KeysWaiting()) return;
+  if (!readAhead_.empty()) {
+    const TerminalKey key = readAhead_.front();
+    readAhead_.pop_front();
+    Queue(key, true);
+    return;
+  }
+  for (const TerminalKey& key : ReadKey(kWaitTimeoutMs)) Queue(key);
+}
+
+// Keys typed at a terminal meanwhile are read as they come, so that each silences what is
+// being said when it is pressed, never the page after the pause; they reach the program one
+// at each wait after it (ReadAhead). Keys of a script are left to be read when it asks.
 void TerminalPlatform::Delay(int milliseconds) {
   ShowViews();
   WriteRecord();
   const long long deadline = NowMs() + std::max(milliseconds, 0);
   for (long long now = NowMs(); now < deadline; now = NowMs()) {
-    poll(nullptr, 0, static_cast<int>(std::min<long long>(deadline - now, kWaitTimeoutMs)));
+    const int wait = static_cast<int>(std::min<long long>(deadline - now, kWaitTimeoutMs));
+    if (mode_.raw() && !inputEnded_) {
+      for (const TerminalKey& key : ReadKey(wait)) ReadAhead(key);
+    } else {
+      poll(nullptr, 0, wait);
+    }
   }
 }
 

@@ -102,7 +102,9 @@ void TestPlatform::PollInput(bool) {
   auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   if (frame < deepestFrame) deepestFrame = frame;
   ActOnDueKeys();
-  if (!keys.empty()) ++keysRead_;
+  if (keys.empty()) return;
+  ++keysRead_;
+  listener().KeyRead();  // a scripted key is pressed as it is read
 }
 
 void TestPlatform::WaitForInput() {

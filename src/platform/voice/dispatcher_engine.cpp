@@ -42,7 +42,7 @@ int Scale(int value, int low, int middle, int high) {
 
 // What the connection's thread is to do, with the settings as they were when it was asked.
 struct Command {
-  enum Kind { Open, Say, Cancel, Rate } kind;
+  enum Kind { Open, Say, BlockEnd, Cancel, Rate } kind;
   std::string text = {};          // Say
   std::optional<int> rate = {};   // Open (when chosen), Rate
   std::optional<int> pitch = {};  // Open (when chosen)
@@ -146,8 +146,11 @@ class Connection {
     if (command.kind == Command::Open) return Open(command);
     if (!ssip_) return false;
     switch (command.kind) {
-      case Command::Say: return ssip_->Speak(command.text);
-      case Command::Cancel: return Taken(ssip_->Command("CANCEL self"));
+      case Command::Say: return Speak(command.text);
+      case Command::BlockEnd:
+        if (!sent_.empty()) sent_.back().endsBlock = true;
+        return true;
+      case Command::Cancel: return Cancel();
       case Command::Rate: return Taken(ssip_->Command("SET self RATE " + std::to_string(command.rate.value_or(0))));
       case Command::Open: break;
     }
@@ -156,6 +159,51 @@ class Connection {
 
   // A reply was read: the server answered, whether or not it took the setting.
   static bool Taken(const std::optional<SsipReply>& reply) { return reply.has_value(); }
+
+  // A message sent since the last silence.
+  struct Sent {
+    long number;  // the server's
+    std::string text;
+    bool endsBlock = false;
+  };
+  // Past this many the oldest are forgotten: they have long been spoken.
+  static constexpr std::size_t kSentKept = 512;
+
+  bool Speak(const std::string& text) {
+    if (!ssip_->Speak(text)) return false;
+    if (sent_.size() >= kSentKept) sent_.pop_front();
+    sent_.push_back({ssip_->lastQueued(), text});
+    return true;
+  }
+
+  // Silences the block being spoken: the message being said and those queued behind it up to
+  // its block's end. Blocks queued after that end, not yet begun, are spoken still (a page
+  // that began after the key): they are sent again after the cancel. Without the server's
+  // events every message is silenced.
+  bool Cancel() {
+    std::vector<Sent> kept;
+    if (notified_ && ssip_->TakeEvents()) {
+      const long begun = ssip_->lastBegun();
+      bool laterBlock = false;
+      for (const Sent& sent : sent_) {
+        if (sent.number <= begun) {
+          laterBlock = sent.endsBlock;
+          continue;
+        }
+        if (laterBlock) kept.push_back(sent);
+        laterBlock = laterBlock || sent.endsBlock;
+      }
+    }
+    sent_.clear();
+    // A server answers a cancel once its output module has stopped, which a module just
+    // starting a message may do only at that message's end.
+    if (!Taken(ssip_->Command("CANCEL self", kStalledAfter))) return false;
+    for (const Sent& sent : kept) {
+      if (!Speak(sent.text)) return false;
+      sent_.back().endsBlock = sent.endsBlock;
+    }
+    return true;
+  }
 
   // Never starts a server. The listener's own settings hold except where the preferences
   // chose otherwise; the program's words are English, so a voice of another language is not
@@ -172,6 +220,10 @@ class Connection {
     std::optional<SsipReply> named = ssip_->Command("SET self CLIENT_NAME " + ClientName());
     if (!named || !named->ok()) return false;
     if (!Taken(ssip_->Command("SET self PRIORITY message"))) return false;
+    std::optional<SsipReply> notified = ssip_->Command("SET self NOTIFICATION begin on");
+    if (!notified) return false;
+    notified_ = notified->ok();
+    sent_.clear();
     std::optional<SsipReply> language = ssip_->Command("GET language");
     if (!language) return false;
     bool english = language->ok() && language->lines.size() >= 2 && language->lines.front().starts_with("en");
@@ -189,6 +241,8 @@ class Connection {
 
   Shared& shared_;
   std::unique_ptr<SsipConnection> ssip_;
+  bool notified_ = false;  // the server tells when each message begins
+  std::deque<Sent> sent_;
 };
 
 // The connection's thread: performs the commands in order. A command the server does not take
@@ -272,10 +326,16 @@ bool DispatcherEngine::Say(std::string_view text) {
   return true;
 }
 
+// The lines queued before the silence are sent first: the connection's thread then knows,
+// from the server's events, which block is being spoken and which come after it.
 void DispatcherEngine::Silence() {
   std::lock_guard lock(shared_->mutex);
-  std::erase_if(shared_->commands, [](const Command& c) { return c.kind == Command::Say; });
   if (shared_->usable && !shared_->Stalled()) shared_->Push({.kind = Command::Cancel});
+}
+
+void DispatcherEngine::EndBlock() {
+  std::lock_guard lock(shared_->mutex);
+  if (shared_->usable && !shared_->Stalled()) shared_->Push({.kind = Command::BlockEnd});
 }
 
 void DispatcherEngine::SetRate(int wordsPerMinute) {

@@ -41,8 +41,11 @@ class DispatcherEngine {
   // once; what was queued when the connection was lost is passed over. Without a connection,
   // each call opens one again if a server listens.
   bool Say(std::string_view text);
-  // Silences what the connection is saying and everything queued.
+  // Silences the block being said: what the connection is saying and what is queued up to
+  // that block's end. Blocks after it that have not begun are spoken still.
   void Silence();
+  // A block has ended (a lone "."): what is said next begins a new one.
+  void EndBlock();
   // The connection's rate from now on, in words a minute (see DispatcherRate).
   void SetRate(int wordsPerMinute);
   // True from an utterance sent to a server (the connection being opened or open) until the

@@ -114,6 +114,46 @@ TEST_F(DispatcherEngineTest, SilenceCancelsWhatIsSaidAndEverythingQueued) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"first", "after", "last"}));
 }
 
+// An answer's echo ends its block; the next prompt, queued behind it, has not begun when a
+// key typed ahead silences the echo: the prompt is spoken whole, once, in order.
+TEST_F(DispatcherEngineTest, SilenceSparesTheBlocksQueuedAfterTheOneBeingSaid) {
+  StartServer("0.7");  // each message takes 0.7 s; a cancel as one begins is answered at its end
+  DispatcherEngine& engine = Engine();
+  engine.Say("echo");
+  engine.Say("more echo");
+  engine.EndBlock();
+  for (const char* text : {"enter diagnostic sign", "(test, symptom, etc.)"}) engine.Say(text);
+  ASSERT_TRUE(WaitUntil([&] { return ReceivedCount(1); }));
+  engine.Silence();
+  engine.Say("typed");
+  Await(4);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"echo", "enter diagnostic sign", "(test, symptom, etc.)", "typed"}));
+  // A silence while the prompt is said cuts it and what follows in its block.
+  engine.Silence();
+  engine.Say("next");
+  Await(5);
+  EXPECT_EQ(Texts().back(), "next");
+}
+
+// Characters typed fast, each silencing the one before: the connection keeps up, and what is
+// said after them arrives.
+TEST_F(DispatcherEngineTest, SilencesInQuickSuccessionKeepTheConnection) {
+  StartServer("0.5");  // a cancel just as a message begins is answered at its end
+  DispatcherEngine& engine = Engine();
+  for (const char* typed : {"A", "N", "X", "I", "E", "T", "Y"}) {
+    engine.Silence();
+    engine.Say(typed);
+  }
+  engine.Silence();
+  engine.Say("anxiety");
+  engine.EndBlock();
+  engine.Silence();
+  engine.Say("enter initial probability");
+  engine.Say("as decimal fraction");
+  ASSERT_TRUE(WaitUntil([&] { return !Texts().empty() && Texts().back() == "as decimal fraction"; })) << Texts().size();
+  EXPECT_TRUE(engine.Connected());
+}
+
 TEST_F(DispatcherEngineTest, SilenceBeforeAnythingIsSaidChangesNothing) {
   StartServer();
   DispatcherEngine& engine = Engine();

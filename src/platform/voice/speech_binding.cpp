@@ -25,6 +25,7 @@ class SpeechBinding final : public Synthesizer {
     if (preferences_.engine != SpeechEngine::Dispatcher && StartBuiltin()) builtin_->Say(std::move(text));
   }
   void EndBlock() override {
+    if (dispatcher_) dispatcher_->EndBlock();
     if (builtin_) builtin_->EndBlock();
   }
   void Silence() override {

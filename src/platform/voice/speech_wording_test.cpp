@@ -110,7 +110,7 @@ const WordingCase kDecimalWords[] = {
     {"ispoint", "is."},
     {"epointg.", "e g."},
     {"1pointd+15", "1 times ten to the power of 15"},
-    {"10-5", "10 minus 5"},
+    {"10-5", "10 to 5"},
     {"1pointd+308", "1 times ten to the power of 308"},
     {"2point2250738585072d-308", "2 point 2 2 5 0 7 3 8 5 8 5 0 7 2 times ten to the power of minus 308"},
     {"1point25d-14", "1 point 2 5 times ten to the power of minus 14"},
@@ -123,7 +123,7 @@ const WordingCase kDecimalWords[] = {
     {"%abc", "%abc"},
     {"and-so", "and-so"},
     {"bad+20", "bad+20"},
-    {"add-20", "add minus 20"},  // a "d" after letters is no exponent
+    {"add-20", "add-20"},  // a "d" after letters is no exponent, and the "-" a hyphen
     // Real words with "point" and words that only look like decimals stay.
     {"points", "points"},
     {"pointed out", "pointed out"},
@@ -149,8 +149,30 @@ TEST_P(WordingTable, GivesTheSynthesizerTheSpokenText) {
   EXPECT_EQ(SpokenWording(received), GetParam().spoken) << "received: '" << GetParam().received << "'";
 }
 
+// A "-" by what stands on either side of it: a name's hyphen, a range, a sign.
+const WordingCase kHyphens[] = {
+    {"phq-9  ", "phq-9"},
+    {"enter icd-10 or mmpi-2  ", "enter icd-10 or mmpi-2"},
+    {"dsm-5 gad-7  ", "dsm-5 gad-7"},
+    {"type-2a  ", "type-2a"},
+    {"2-way  ", "2-way"},
+    {"well-known  ", "well-known"},
+    {"3-4  ", "3 to 4"},
+    {"1.5-2  ", "1 point 5 to 2"},
+    {"-4 at the start  ", "minus 4 at the start"},
+    {"12 -5  ", "12 minus 5"},
+    {"x =-2  ", "x = minus 2"},
+    {"x=-2  ", "x= minus 2"},
+    {"(-2)  ", "( minus 2)"},
+    {"probability of-2  ", "probability of minus 2"},
+    {"successes in-3  ", "successes in minus 3"},
+    {"sign-point5  ", "sign minus point 5"},
+    {"-anykey to continue-  ", "-anykey to continue-"},
+};
+
 INSTANTIATE_TEST_SUITE_P(ProgramLines, WordingTable, testing::ValuesIn(kProgramLines));
 INSTANTIATE_TEST_SUITE_P(DecimalWords, WordingTable, testing::ValuesIn(kDecimalWords));
+INSTANTIATE_TEST_SUITE_P(Hyphens, WordingTable, testing::ValuesIn(kHyphens));
 
 TEST(Wording, ControlBytesSeparateWords) {
   EXPECT_EQ(SpokenWording(std::string("a\0b\tc\x1a" "d\x7f", 8)), "a b c d");
@@ -322,6 +344,31 @@ TEST_F(HeardWording, NumbersAndSentenceEndsAreHeardAsSpoken) {
       {"0 to 32767. try again.  ", "zero to thirty-two thousand seven hundred sixty-seven. try again."},
   };
   for (const WordingCase& c : cases) EXPECT_EQ(Joined(HeardWords(c.received)), Joined(PhonemeWords(c.spoken))) << c.received;
+}
+
+// A name with a hyphen is heard as the name, a range with "to", a sign as "minus": what the
+// synthesizer makes of the wording, against what it makes of the words written out.
+TEST_F(HeardWording, HyphensAreHeardAsNamesRangesOrSigns) {
+  const std::string minus = Phonemes("minus");
+  // The check can fail: the wording before names had their hyphens read them as sums.
+  ASSERT_NE(Phonemes("phq minus 9").find(minus), std::string::npos);
+  const WordingCase cases[] = {
+      {"enter phq-9  ", "enter phq 9"},
+      {"icd-10  ", "icd 10"},
+      {"mmpi-2  ", "mmpi 2"},
+      {"dsm-5 and gad-7  ", "dsm 5 and gad 7"},
+      {"a score of 3-4  ", "a score of three to four"},
+      {"-4 at the start  ", "minus four at the start"},
+      {"12 -5  ", "twelve minus five"},
+      {"x =-2  ", "x equals minus two"},
+      {"(-2  ", "minus two"},
+      {"probability of-2  ", "probability of minus two"},
+  };
+  for (const WordingCase& c : cases) {
+    EXPECT_EQ(Joined(HeardWords(c.received)), Joined(PhonemeWords(c.spoken))) << c.received;
+    const bool sign = std::string_view(c.spoken).find("minus") != std::string_view::npos;
+    EXPECT_EQ(Heard(c.received).find(minus) != std::string::npos, sign) << c.received;
+  }
 }
 
 struct NumberForm {

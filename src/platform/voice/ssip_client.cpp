@@ -216,11 +216,39 @@ std::optional<std::string> SsipConnection::ReadLine() {
   return std::nullopt;
 }
 
+// An event: "7xx-MESSAGE", "7xx-CLIENT", then "7xx NAME"; a begun message is 701 BEGIN.
+bool SsipConnection::TakeEventLine(std::string_view line) {
+  if (!IsReplyLine(line) || line[0] != '7' || event_.size() >= kMostLines) return false;
+  event_.emplace_back(line);
+  if (line[3] != ' ') return true;
+  if (line.substr(0, 3) == "701" && event_.size() == 3)
+    lastBegun_ = std::max(lastBegun_, std::atol(event_[0].c_str() + 4));
+  event_.clear();
+  return true;
+}
+
+bool SsipConnection::TakeEvents() {
+  for (;;) {
+    if (broken()) return false;
+    pollfd waiting{socket_, POLLIN, 0};
+    // A line begun is read to its end (within the reply bound).
+    const bool more = !received_.empty() || !event_.empty() || (poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLIN));
+    if (!more) return true;
+    std::optional<std::string> line = ReadLine();
+    if (!line) return false;
+    if (!TakeEventLine(*line)) {
+      Break();  // something unasked that is no event
+      return false;
+    }
+  }
+}
+
 std::optional<SsipReply> SsipConnection::ReadReply() {
   SsipReply reply;
   for (;;) {
     std::optional<std::string> line = ReadLine();
     if (!line) return std::nullopt;
+    if (reply.code == 0 && TakeEventLine(*line)) continue;
     const int code = IsReplyLine(*line) ? std::atoi(line->substr(0, 3).c_str()) : 0;
     // Every line of one reply carries its code, which the protocol keeps within 200 to 599.
     if (code < 200 || code > 599 || (reply.code != 0 && code != reply.code) || reply.lines.size() >= kMostLines) {
@@ -234,14 +262,22 @@ std::optional<SsipReply> SsipConnection::ReadReply() {
 }
 
 std::optional<SsipReply> SsipConnection::Command(std::string_view line) {
-  // A server speaks only when asked: anything waiting unasked is outside the protocol.
-  pollfd unasked{socket_, POLLIN, 0};
-  if (broken() || !received_.empty() || (poll(&unasked, 1, 0) == 1 && (unasked.revents & POLLIN))) {
+  // A server speaks only when asked, events aside: anything else waiting unasked is outside
+  // the protocol.
+  if (!TakeEvents() || !received_.empty() || !event_.empty()) {
     Break();
     return std::nullopt;
   }
   if (!Send(std::string(line) + "\r\n")) return std::nullopt;
   return ReadReply();
+}
+
+std::optional<SsipReply> SsipConnection::Command(std::string_view line, Duration bound) {
+  const Duration usual = replyBound_;
+  replyBound_ = bound;
+  std::optional<SsipReply> reply = Command(line);
+  replyBound_ = usual;
+  return reply;
 }
 
 bool SsipConnection::Speak(std::string_view text) {
@@ -260,5 +296,7 @@ bool SsipConnection::Speak(std::string_view text) {
   data += ".\r\n";
   if (!Send(data)) return false;
   std::optional<SsipReply> queued = ReadReply();
-  return queued && queued->ok();
+  if (!queued || !queued->ok()) return false;
+  if (queued->code == 225 && queued->lines.size() == 2) lastQueued_ = std::atol(queued->lines[0].c_str());
+  return true;
 }

@@ -60,10 +60,22 @@ class SsipConnection {
   bool AwaitConnected();
   // Sends one command line (CR LF added) and reads its reply; none when the connection broke.
   std::optional<SsipReply> Command(std::string_view line);
+  // The same, waiting up to `bound` for the reply.
+  std::optional<SsipReply> Command(std::string_view line, Duration bound);
   // Sends the text (UTF-8) as one message: SPEAK, its lines (a line starting with "." sent
   // with the dot doubled), the end mark. False when the server did not queue it.
   bool Speak(std::string_view text);
   bool broken() const { return socket_ < 0; }
+
+  // Once the server has been asked for them (SET self NOTIFICATION begin on), it tells of each
+  // message whose speech begins, unasked: those events are taken wherever they come, and
+  // nothing else unasked is. Reads the events waiting now; false when the connection broke.
+  bool TakeEvents();
+  // The number the server gave the last message queued (0 before any).
+  long lastQueued() const { return lastQueued_; }
+  // The highest number of a message whose speech has begun, as far as its events have been
+  // taken (0 before any).
+  long lastBegun() const { return lastBegun_; }
 
  private:
   bool Send(std::string_view bytes);
@@ -74,4 +86,10 @@ class SsipConnection {
   int socket_;
   Duration replyBound_;
   std::string received_;  // bytes read past the last line
+  long lastQueued_ = 0;
+  long lastBegun_ = 0;
+  std::vector<std::string> event_;  // the lines of an event being read
+
+  // Takes one line of an event (code 7xx); false when it is none.
+  bool TakeEventLine(std::string_view line);
 };
