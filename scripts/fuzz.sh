@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-20}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIL_FUZZ=ON > /dev/null
-cmake --build build-fuzz --target fuzzers -j "$(nproc)"
+cmake --build build-fuzz --target fuzzers -j "${QUIL_JOBS:-$(nproc)}"
 
 # The longest input of a harness: NumberText reads 8 bytes; the file readers get inputs past
 # their 4096-byte read buffers.

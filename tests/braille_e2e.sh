@@ -29,12 +29,12 @@ last_shown() { tail -n 1 "$braille/shown"; }
 is_shown() { [ "$(last_shown)" = "$1" ]; }
 # Waits until the display shows TEXT.
 shows() {  # TEXT
-  wait_until 10 is_shown "$1" || fail "the display shows \"$(last_shown)\", not \"$1\""
+  wait_until is_shown "$1" || fail "the display shows \"$(last_shown)\", not \"$1\""
 }
 # Presses a key of the display (a command of the Virtual driver's protocol).
 braille_press() {  # KEY
   # shellcheck disable=SC2016  # the key and the FIFO are the inner shell's arguments
-  timeout 5 sh -c 'printf "%s\n" "$1" >"$2"' sh "$1" "$braille/keys" || give_up "cannot press $1"
+  timeout "$quil_watchdog" sh -c 'printf "%s\n" "$1" >"$2"' sh "$1" "$braille/keys" || give_up "cannot press $1"
 }
 
 # Ends the program under test.

@@ -10,7 +10,7 @@
 #   braille_server.sh host FOLDER                      picks a free API host number, kept in
 #                                                      FOLDER/host, printed
 #   braille_server.sh start FOLDER                     starts brltty on FOLDER/host and waits
-#                                                      (bounded) until its API listens and the
+#                                                      until its API listens and the
 #                                                      display shows a first window
 #   braille_server.sh stop FOLDER [SIGNAL]             stops brltty by its process id (TERM, or
 #                                                      SIGNAL)
@@ -24,6 +24,8 @@
 # Sourced instead, it defines the functions braille_* below with the same arguments.
 
 readonly brlapi_sockets=/var/lib/BrlAPI
+# shellcheck source=tests/wait_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 
 # True while the process runs (a process ended but not yet reaped does not count).
 braille_running() {  # PID
@@ -45,15 +47,8 @@ braille_stop_pid() {  # FILE [SIGNAL]
   kill -KILL "$pid" 2>/dev/null || true
 }
 
-# Waits (bounded, 10 s) until COMMAND succeeds.
-braille_wait() {  # COMMAND...
-  local i
-  for ((i = 0; i < 200; ++i)); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+# Waits until COMMAND succeeds, bounded by the watchdog only.
+braille_wait() { wait_until "$@"; }  # COMMAND...
 
 braille_display() {  # FOLDER DISPLAY_PROGRAM
   local folder=$1 program=$2
@@ -90,10 +85,13 @@ braille_shown_more() {  # FOLDER COUNT
 braille_start() {  # FOLDER
   local folder=$1 n
   n=$(cat "$folder/host")
-  mkdir -p "$folder/brltty"
+  # brltty makes a folder named for the user beside its XDG_RUNTIME_DIR (where D-Bus leaves
+  # dbus-1/): a runtime folder of its own keeps that inside the test's folder.
+  mkdir -p "$folder/brltty/runtime"
+  [ -d "$folder/brltty/runtime/run" ] || mkdir -m 700 "$folder/brltty/runtime/run"
   local shownBefore
   shownBefore=$(wc -l <"$folder/shown")
-  brltty -n -e -q ${QUIL_BRLTTY_LOG:+-l debug,server} -b vr -d "client:$folder/display.sock" -x no -s no -A "auth=none,host=:$n" \
+  XDG_RUNTIME_DIR=$folder/brltty/runtime/run brltty -n -e -q ${QUIL_BRLTTY_LOG:+-l debug,server} -b vr -d "client:$folder/display.sock" -x no -s no -A "auth=none,host=:$n" \
     -f /dev/null -F "$folder/brltty/preferences" -W "$folder/brltty" -U "$folder/brltty" \
     </dev/null >>"$folder/brltty.log" 2>&1 &
   echo $! >"$folder/brltty.pid"

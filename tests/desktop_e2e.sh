@@ -18,9 +18,20 @@ received() { sed -n 's/^keys //p' out | tr '\n' ' ' | sed 's/ $//'; }
 received_is() { [ "$(received)" = "$1" ]; }
 geometry_is() { x getwindowgeometry "$wid" | grep -q "Geometry: $1\$"; }
 
+# The server's keyboard map with é on a spare key (<I248>) besides the US layout, so that
+# xdotool types it as any other key (a character outside the map would be typed by mapping a
+# spare key for a moment, and on a busy machine the key could come after the map is back).
+keymap_with_eacute() {
+  mkdir -p xkb/symbols
+  echo 'xkb_symbols "eacute" { key <I248> { [ eacute ] }; };' >xkb/symbols/quil
+  setxkbmap -layout us -print | sed 's/\(xkb_symbols *{ *include "[^"]*\)"/\1+quil(eacute)"/' >xkb/map.xkb
+  timeout "$quil_watchdog" xkbcomp -w 0 -I"$work/xkb" xkb/map.xkb "$DISPLAY" || give_up "cannot load the keyboard map"
+}
+keymap_with_eacute
+
 start_probe() {
   start_program "$probe" "$@"
-  wait_until 10 said ready || give_up "the window did not open"
+  wait_until said ready || give_up "the window did not open"
   find_window QUILMOR
 }
 
@@ -56,7 +67,7 @@ page_shows() {  # OX OY DW DH WINDOW_W WINDOW_H
   [ "$mismatches" -eq 0 ]
 }
 check_page() {  # the arguments of page_shows; retries while the window catches up
-  if ! wait_until 5 page_shows "$@" >/dev/null; then
+  if ! wait_until page_shows "$@" >/dev/null; then
     page_shows "$@" || true
     fail "the page in a $5x$6 window is not shown in ($1, $2, $3, $4)"
   fi
@@ -64,11 +75,13 @@ check_page() {  # the arguments of page_shows; retries while the window catches 
 
 # --- one session: keys, the page, CPU, resizing, closing -------------------------------------
 
-# The probe idles 2.5 seconds first: keys typed meanwhile must be kept for the program.
-start_probe 2500
+# The probe idles first, until the file typed exists: keys typed meanwhile must be kept for the
+# program.
+start_probe "$work/typed"
 geometry_is 1024x768 || fail "the window did not open as large as the 4:3 desktop: $(x getwindowgeometry "$wid")"
 x key a shift+1
-wait_until 5 eval 'grep -q "^queued" out' || give_up "the opening delay did not end"
+: >"$work/typed"
+wait_until eval 'grep -q "^queued" out' || give_up "the opening delay did not end"
 said "queued 97 33" || fail "keys typed during the delay: $(grep '^queued' out), expected 97 33"
 
 check_page 0 0 1024 768 1024 768
@@ -78,17 +91,13 @@ keys=(b shift+2 shift+3 Return KP_Enter Escape BackSpace Tab shift+Tab F1 F10 F1
 expected="98 64 35 13 13 27 8 9 0 15 0 59 0 68 0 133 0 134 0 72 0 80 0 75 0 77 0 71 0 79 0 73 0 81"
 expected+=" 0 82 0 83 0 72 1 26 3 0 16 0 50 0 120"
 x key "${keys[@]}"
-wait_until 5 received_is "$expected" || fail "keys: $(received)
+wait_until received_is "$expected" || fail "keys: $(received)
 expected: $expected"
-# xdotool types a character outside the keyboard map by mapping a spare key for a moment;
-# on a loaded machine the key can come after the map is put back, and X delivers nothing.
-# So the character is typed again when nothing came, and it must then arrive exactly once.
+# é is on a key of its own in the keyboard map (keymap_with_eacute above): typed once, it
+# arrives once.
 expected+=" 130"
-for _ in 1 2 3; do
-  x type 'é'
-  wait_until 2 received_is "$expected" && break
-done
-received_is "$expected" || fail "typed é: $(received)
+x type 'é'
+wait_until received_is "$expected" || fail "typed é: $(received)
 expected: $expected"
 
 # Waiting for a key must not spin.
@@ -105,7 +114,7 @@ awk -v p="$percent" 'BEGIN { exit !(p < 20) }' || fail "the wait for a key uses 
 
 # A wider window: the page keeps 4:3 in the middle, with black bars left and right.
 x windowsize "$wid" 1000 600
-wait_until 5 geometry_is 1000x600 || fail "the window could not be resized"
+wait_until geometry_is 1000x600 || fail "the window could not be resized"
 check_page 100 0 800 600 1000 600
 
 # Alt+Enter is the window's (full screen on and off again), never the program's.
@@ -113,7 +122,7 @@ x key alt+Return
 x key alt+KP_Enter
 x key z
 expected+=" 122"
-wait_until 5 received_is "$expected" || fail "after Alt+Enter: $(received)
+wait_until received_is "$expected" || fail "after Alt+Enter: $(received)
 expected: $expected"
 
 # Closing the window ends the program with exit code 0.
@@ -132,7 +141,7 @@ wait_for_end
 no_display() {  # MESSAGE [VARIABLE=VALUE ...]
   local message=$1 status=0
   shift
-  env -u DISPLAY -u WAYLAND_DISPLAY "$@" timeout 10 "$probe" >out 2>err || status=$?
+  env -u DISPLAY -u WAYLAND_DISPLAY "$@" timeout "$quil_watchdog" "$probe" >out 2>err || status=$?
   { [ "$status" -eq 1 ] && grep -q "^desktop_probe: $message" err; } ||
     fail "without a display ($*): exit code $status, $(cat err)"
 }

@@ -5,10 +5,12 @@
 //   keys CODES     the bytes that a wait brought
 //   ended          the end byte came
 //   closed CODE    the window was closed; the program then ends with CODE
-// Usage: desktop_probe [DELAY_MS [END_BYTE]]
+// Usage: desktop_probe [DELAY [END_BYTE]]
+// DELAY: the opening delay in milliseconds, or a file: the delay lasts until the file exists.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "platform/desktop/desktop_platform.h"
@@ -44,10 +46,21 @@ std::string Drain(Platform& platform, int endByte, bool& ended) {
   return codes;
 }
 
+// The opening delay: timed, or in short timed steps until the file exists, and one more step
+// for what came with it.
+void OpeningDelay(Platform& platform, const std::string& delay) {
+  if (delay.empty() || delay.find_first_not_of("0123456789") == std::string::npos) {
+    platform.Delay(std::atoi(delay.c_str()));
+    return;
+  }
+  while (!std::filesystem::exists(delay)) platform.Delay(20);
+  platform.Delay(20);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int delayMs = argc > 1 ? std::atoi(argv[1]) : 0;
+  const std::string delay = argc > 1 ? argv[1] : "";
   const int endByte = argc > 2 ? std::atoi(argv[2]) : -1;
   try {
     auto platform = MakeDesktopPlatform("QUILMOR");
@@ -55,7 +68,7 @@ int main(int argc, char** argv) {
     DrawPattern(platform->canvas);
     platform->Present();
     Say("ready");
-    platform->Delay(delayMs);
+    OpeningDelay(*platform, delay);
     bool ended = false;
     Say("queued" + Drain(*platform, endByte, ended));
     while (!ended) {

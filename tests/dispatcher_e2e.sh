@@ -63,7 +63,7 @@ arrived "-anykey to continue-" 2
 stop_speech_server "$server" KILL
 press Return                           # the third page
 loud_speech() { [ "$(awk '{ print ($3 > 0) }' < <("$span_of" audio.raw 22050))" = 1 ]; }
-wait_until 10 loud_speech || give_up "the built-in driver did not speak after the server was killed"
+wait_until loud_speech || give_up "the built-in driver did not speak after the server was killed"
 kill -0 "$pid" 2>/dev/null || give_up "the program ended when the server was killed"
 # Through the remaining pages to the menu, and the end.
 press Return Return Return Return Return   # pages four to eight

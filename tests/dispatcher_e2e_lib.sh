@@ -43,7 +43,7 @@ show_transcripts() {
   sed 's/^/  /' "$server/capture"
 }
 heard() {  # WHAT, for the message
-  if ! wait_until 10 words_match; then
+  if ! wait_until words_match; then
     show_transcripts
     give_up "the speech up to $1 is not as expected"
   fi
@@ -53,7 +53,7 @@ heard() {  # WHAT, for the message
 # the whole capture is compared, not just a part.
 heard_to_the_end() {  # WHAT
   printf 'end of the program\r\n' >>expected
-  timeout 10 spd-say -P message "end of the program" || give_up "cannot send the end mark to the server"
+  timeout "$quil_watchdog" spd-say -P message "end of the program" || give_up "cannot send the end mark to the server"
   heard "$1"
 }
 # One message received is the listener wording of these bytes.
@@ -70,7 +70,7 @@ count_of() { messages_of "$1" | wc -l; }
 rate_of_last() { messages_of "$1" | tail -n 1 | cut -d ' ' -f 1; }
 at_least() { [ "$(count_of "$1")" -ge "$2" ]; }
 arrived() {  # TEXT [COUNT]: waits for that many messages with the text
-  wait_until 10 at_least "$1" "${2:-1}" || {
+  wait_until at_least "$1" "${2:-1}" || {
     show_transcripts
     give_up "no message \"$1\" arrived"
   }

@@ -10,6 +10,12 @@ font_file=$e2e_dir/../data/pc-font-8x8.txt
 
 work=$(mktemp -d)
 cd "$work" || exit 1
+# A home and runtime folders of the test's own, so that nothing it starts writes elsewhere; a
+# test that wants the programs' preferences somewhere sets XDG_CONFIG_HOME again.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp
+mkdir -p "$HOME" "$TMPDIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The programs speak through a Speech Dispatcher server where one runs; never through one of
 # the machine's own: a test that wants one starts its own (dispatcher_e2e_lib.sh).
 export SPEECHD_ADDRESS=unix_socket:$work/no-speech-server.sock
@@ -46,17 +52,10 @@ finish() {  # NAME
   echo "$1: all checks passed"
 }
 
-# Runs the command after the number until it succeeds, for at most that many seconds.
-wait_until() {
-  local deadline=$(($(date +%s%N) + $1 * 1000000000))
-  shift
-  until "$@"; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
+# shellcheck source=tests/wait_lib.sh
+source "$e2e_dir/wait_lib.sh"
 
-x() { timeout 10 xdotool "$@"; }
+x() { timeout "$quil_watchdog" xdotool "$@"; }
 
 # --- the program and its window --------------------------------------------------------------
 
@@ -84,18 +83,18 @@ kill_program() {  # TITLE
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null || true
   pid=
-  wait_until 10 window_gone "$1" || give_up "the killed program's window $1 stayed"
+  wait_until window_gone "$1" || give_up "the killed program's window $1 stayed"
 }
 # Waits for the shown window of that title and gives it the keyboard; sets `wid`.
 find_window() {  # TITLE
-  wait_until 10 window_shown "$1" || give_up "no window titled $1 appeared"
-  wait_until 5 x windowfocus --sync "$wid" || give_up "cannot focus the window $1"
+  wait_until window_shown "$1" || give_up "no window titled $1 appeared"
+  wait_until x windowfocus --sync "$wid" || give_up "cannot focus the window $1"
 }
 
-# Waits up to 10 seconds for the program to end; sets `status` to its exit code.
+# Waits for the program to end; sets `status` to its exit code.
 wait_for_end() {
   # shellcheck disable=SC2016  # expanded by eval at each try
-  wait_until 10 eval '! kill -0 "$pid" 2>/dev/null' || give_up "the program did not end"
+  wait_until eval '! kill -0 "$pid" 2>/dev/null' || give_up "the program did not end"
   status=0
   wait "$pid" || status=$?
   pid=
@@ -177,19 +176,30 @@ show_transcripts() {
   echo "spoken (cat -A):"
   cat -A transcript | sed 's/^/  /'
 }
-# Waits until the transcript holds exactly the expected utterances, byte for byte.
+# True while the transcript is the start of the expected utterances, which may yet come whole.
+may_become_expected() {
+  local size
+  size=$(stat -c %s transcript)
+  [ "$size" -le "$(stat -c %s expected)" ] && cmp -s -n "$size" expected transcript
+}
+# Waits until the transcript holds exactly the expected utterances, byte for byte; fails at once
+# when it holds something else.
 heard() {  # WHAT, for the message
-  if ! wait_until 10 cmp -s expected transcript; then
-    show_transcripts
-    give_up "the speech up to $1 is not as expected"
-  fi
+  local deadline=$((SECONDS + quil_watchdog))
+  until cmp -s expected transcript; do
+    if ! may_become_expected || [ $SECONDS -ge $deadline ]; then
+      show_transcripts
+      give_up "the speech up to $1 is not as expected"
+    fi
+    sleep 0.05
+  done
 }
 
 # After the program has ended: all it spoke is in the transcript once a mark that the test
 # sends after it has arrived there, so the whole transcript is compared, not just a part.
 heard_to_the_end() {  # WHAT, for the message
   printf 'end of the program\n' >>expected
-  timeout 5 sh -c "printf 'end of the program\n' >VX" || give_up "cannot send the end mark to VX"
+  timeout "$quil_watchdog" sh -c "printf 'end of the program\n' >VX" || give_up "cannot send the end mark to VX"
   heard "$1"
 }
 
@@ -222,7 +232,7 @@ shot_height=0
 shot_header=0
 shot_sample=1
 take_shot() {
-  timeout 10 import -silent -window "$wid" ppm:shot.ppm || return 1
+  timeout "$quil_watchdog" import -silent -window "$wid" ppm:shot.ppm || return 1
   local size maxval
   size=$(head -n 2 shot.ppm | tail -n 1)
   maxval=$(head -n 3 shot.ppm | tail -n 1)
@@ -313,9 +323,9 @@ expect_text() {  # TEXT X Y SX SY ADVANCE RRGGBB
 shows_page() {  # PAGE.png
   take_shot || return 1
   letterbox "$shot_width" "$shot_height"
-  timeout 10 convert -size "${shot_width}x$shot_height" xc:black \
+  timeout "$quil_watchdog" convert -size "${shot_width}x$shot_height" xc:black \
     \( "$1" -sample "${dw}x$dh!" \) -geometry "+$ox+$oy" -composite expected.ppm || return 1
-  differing=$(timeout 10 compare -metric AE shot.ppm expected.ppm null: 2>&1) || true
+  differing=$(timeout "$quil_watchdog" compare -metric AE shot.ppm expected.ppm null: 2>&1) || true
   [ "$differing" = 0 ]
 }
 
@@ -330,10 +340,11 @@ screen_shows() {  # COMMAND [ARGUMENTS...]
 }
 # Retries `screen_shows` while the window catches up; when it never passes, reports the
 # mismatches of a last screenshot and fails with the message.
-wait_for_screen() {  # SECONDS MESSAGE COMMAND [ARGUMENTS...]
-  local seconds=$1 message=$2
-  shift 2
-  quick=1 wait_until "$seconds" screen_shows "$@" >/dev/null && return 0
+wait_for_screen() {  # MESSAGE COMMAND [ARGUMENTS...]
+  if [[ $1 =~ ^[0-9]+$ ]]; then shift; fi  # a bound of its own, from before the watchdog
+  local message=$1
+  shift
+  quick=1 wait_until screen_shows "$@" >/dev/null && return 0
   screen_shows "$@" || true
   fail "$message"
   return 1

@@ -43,14 +43,14 @@ dd if=/dev/zero of=filler bs=4k 2>/dev/null || true
 
 # QUILMOR's pages to a file on the full disk.
 status=0
-printf '\r' | timeout 20 "$quilmor" --text >pages 2>"$work/err" || status=$?
+printf '\r' | timeout "$quil_watchdog" "$quilmor" --text >pages 2>"$work/err" || status=$?
 [ "$status" -eq 1 ] || fail "QUILMOR with its pages on a full disk: exit code $status"
 [ "$(cat "$work/err")" = "quilmor: the pages cannot be written to standard output: No space left on device" ] ||
   fail "QUILMOR with its pages on a full disk said: $(cat "$work/err")"
 
 # QUILSET answering everything in the full folder: it cannot save.
 status=0
-printf '\r2122 ' | timeout 20 "$quilset" --text >/dev/null 2>"$work/err" || status=$?
+printf '\r2122 ' | timeout "$quil_watchdog" "$quilset" --text >/dev/null 2>"$work/err" || status=$?
 [ "$status" -eq 1 ] || fail "QUILSET on a full disk: exit code $status"
 grep -q "QUILMOR.DAT cannot be written" "$work/err" || fail "QUILSET on a full disk said: $(cat "$work/err")"
 [ "$(cat -A QUILMOR.DAT)" = "$(printf '%s' "$old_settings" | cat -A)" ] ||
@@ -58,7 +58,7 @@ grep -q "QUILMOR.DAT cannot be written" "$work/err" || fail "QUILSET on a full d
 
 # The rate keys with speech.conf on the full disk: one warning, the file whole.
 status=0
-printf '\e[1;5A\e[1;5A' | timeout 20 "$quilmor" --text >/dev/null 2>"$work/err" || status=$?
+printf '\e[1;5A\e[1;5A' | timeout "$quil_watchdog" "$quilmor" --text >/dev/null 2>"$work/err" || status=$?
 [ "$status" -eq 0 ] || fail "QUILMOR's rate keys on a full disk: exit code $status"
 [ "$(grep -c "speech rate not kept" "$work/err")" -eq 1 ] || fail "the rate keys on a full disk said: $(cat "$work/err")"
 [ "$(cat config/quilmor/speech.conf)" = "$(printf '%s' "$old_speech")" ] ||

@@ -58,7 +58,7 @@ start_peer() {  # silent|garbage-first|garbage-later|backlog-full socket|port
   [ "$2" = socket ] || where=port
   "$peer_program" "$1" "$where" >peer.out 2>peer.err &
   peer=$!
-  wait_until 5 test -s peer.out || give_up "the hostile peer did not start: $(cat peer.err)"
+  wait_until test -s peer.out || give_up "the hostile peer did not start: $(cat peer.err)"
   SPEECHD_ADDRESS=$(head -n 1 peer.out)
   export SPEECHD_ADDRESS
 }
@@ -132,9 +132,9 @@ case_garbage() {  # garbage-first|garbage-later
   find_window QUILMOR
   if [ "$1" = garbage-later ]; then
     # The menu's third line meets the garbage; the lines after it connect again.
-    wait_until 10 peer_reached 2 3 || give_up "the peer saw $(tail -n 1 peer.out) (connections, messages)"
+    wait_until peer_reached 2 3 || give_up "the peer saw $(tail -n 1 peer.out) (connections, messages)"
   else
-    wait_until 10 peer_reached 1 0 || give_up "the peer was never connected to"
+    wait_until peer_reached 1 0 || give_up "the peer was never connected to"
   fi
   type_through_pages
   wait_for_end
@@ -164,11 +164,11 @@ case_silent_sound_server() {
   chmod 700 run
   "$peer_program" silent "$work/run/pulse/native" >peer.out 2>peer.err &
   peer=$!
-  wait_until 5 test -s peer.out || give_up "the silent sound server did not start: $(cat peer.err)"
+  wait_until test -s peer.out || give_up "the silent sound server did not start: $(cat peer.err)"
   write_settings 2 2 1 0
   start_program "$quilmor"
   find_window QUILMOR
-  wait_until 10 peer_reached 1 0 || give_up "the sound libraries never reached the sound server"
+  wait_until peer_reached 1 0 || give_up "the sound libraries never reached the sound server"
   type_through_pages
   wait_for_end
   [ "$status" -eq 0 ] || fail "QUILMOR ended with exit code $status"
@@ -186,7 +186,7 @@ case_default_dictionary() {
     rm -rf bin/QUIL.DIC data
     if [ "$what" = fifo ]; then mkfifo bin/QUIL.DIC; else ln -s /dev/zero bin/QUIL.DIC; fi
     start_program bin/quilmor --home
-    wait_until 10 ended_or_runaway || true
+    wait_until ended_or_runaway || true
     if copy_runaway; then give_up "the default dictionary, a link to /dev/zero, is being copied on and on"; fi
     wait_for_end
     [ "$status" -eq 1 ] || fail "with a $what as the default QUIL.DIC the exit code is $status"
@@ -266,7 +266,7 @@ case_killed_rate_writes() {
   start_program "$quilmor"
   find_window QUILMOR
   press ctrl+Up
-  wait_until 10 grep -qx 'rate = 193' config/quilmor/speech.conf || fail "the rate was not kept: $(cat config/quilmor/speech.conf)"
+  wait_until grep -qx 'rate = 193' config/quilmor/speech.conf || fail "the rate was not kept: $(cat config/quilmor/speech.conf)"
   press space
   wait_for_end
   [ "$(cat config/quilmor/speech.conf.new)" = 'rate = 1' ] || fail "another writer's file was changed"
@@ -284,7 +284,7 @@ case_settings_folder() {
   find_window QUILSET
   answer_quilset
   hear_quilset_to_its_end_page "SETTINGS NOT SAVED:" "QUILMOR.DAT CANNOT BE" "WRITTEN HERE." "PRESS ANY KEY TO END."
-  wait_for_screen 5 "the page is not shown" expect_text "SETTINGS NOT SAVED:" 10 10 2 2 17 FFFFFF || true
+  wait_for_screen "the page is not shown" expect_text "SETTINGS NOT SAVED:" 10 10 2 2 17 FFFFFF || true
   press Return
   wait_for_end
   [ "$status" -eq 1 ] || fail "QUILSET ended with exit code $status"
@@ -355,15 +355,15 @@ case_end_with_silent_peer() {
   for signal in TERM HUP; do
     start_program "$quilmor"
     find_window QUILMOR
-    wait_until 10 peer_reached 1 0 || give_up "the peer was never connected to"
+    wait_until peer_reached 1 0 || give_up "the peer was never connected to"
     ends_at_once_on "$signal" "with a server that never answers"
     start_program "$quilset"
     find_window QUILSET
     reached=$(tail -n 1 peer.out)
     answer_quilset
     # The hand-over done: the process runs QUILMOR, whose connection now waits on the peer.
-    wait_until 10 runs_quilmor || give_up "QUILSET did not hand over to QUILMOR"
-    wait_until 10 peer_reached $((${reached% *} + 1)) 0 || give_up "QUILMOR never reached the peer after the hand-over"
+    wait_until runs_quilmor || give_up "QUILSET did not hand over to QUILMOR"
+    wait_until peer_reached $((${reached% *} + 1)) 0 || give_up "QUILMOR never reached the peer after the hand-over"
     ends_at_once_on "$signal" "at the hand-over, with a server that never answers"
   done
 }

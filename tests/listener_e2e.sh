@@ -21,8 +21,8 @@ device_open() { [ -n "$(find "/proc/$pid/fd" -lname "$work/audio.raw" 2>/dev/nul
 audio_threads() { cat /proc/"$pid"/task/*/comm 2>/dev/null | grep -c '^SDLAudio' || true; }
 # Waits for the device to open (its file appears) and then to close again.
 speech_heard() {  # WHAT
-  wait_until 10 test -e audio.raw || give_up "no audio device was opened for $1"
-  wait_until 60 eval '! device_open' || give_up "the audio device stayed open after $1"
+  wait_until test -e audio.raw || give_up "no audio device was opened for $1"
+  wait_until eval '! device_open' || give_up "the audio device stayed open after $1"
 }
 # Sets `first`, `last` and `loud` (seconds) from the audio file.
 read_span() { read -r first last loud < <("$span_of" audio.raw "$sample_rate"); }
@@ -74,15 +74,19 @@ printf 'rate = 175\n' >"$rate_file"
 rm -f audio.raw
 start_program "$quilmor"
 find_window QUILMOR
-wait_until 10 test -e audio.raw || give_up "no audio device was opened for the menu"
+wait_until test -e audio.raw || give_up "no audio device was opened for the menu"
 # The device plays in real time: once it has played a second of the menu, the key cuts it.
-wait_until 10 played_a_second ||
+wait_until played_a_second ||
   give_up "the device never played a second of the menu"
 press Control_L
+# What had played when the key went: the sound must end soon after that, however long it took
+# this test to see the first second.
+at_key=$(awk -v bytes="$(stat -c %s audio.raw)" -v rate="$sample_rate" 'BEGIN { print bytes / 2 / rate }')
 speech_heard "Ctrl alone"
 read_span
-echo "the menu cut after 1 s of it: the sound ends at $last s"
-longer 2.5 "$last" 1 || fail "the sound went on until $last s after Ctrl alone at about 1 s (the menu is $menu s)"
+echo "the menu cut after $at_key s of it: the sound ends at $last s"
+longer "$(awk -v at="$at_key" 'BEGIN { print at + 1.5 }')" "$last" 1 ||
+  fail "the sound went on until $last s after Ctrl alone at $at_key s (the menu is $menu s)"
 longer "$loud" 0.1 1 || fail "the menu was not heard before the key"
 space_ends
 

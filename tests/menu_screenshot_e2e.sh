@@ -24,18 +24,18 @@ source "$(dirname "$0")/e2e_lib.sh"
 compare_with_page() {
   take_shot || return 1
   letterbox "$shot_width" "$shot_height"
-  timeout 10 convert -size "${shot_width}x$shot_height" xc:black \
+  timeout "$quil_watchdog" convert -size "${shot_width}x$shot_height" xc:black \
     \( page.png -sample "${dw}x$dh!" \) -geometry "+$ox+$oy" -composite expected.ppm || return 1
-  differing=$(timeout 10 compare -metric AE shot.ppm expected.ppm null: 2>&1) || true
+  differing=$(timeout "$quil_watchdog" compare -metric AE shot.ppm expected.ppm null: 2>&1) || true
   [ "$differing" = 0 ]
 }
 geometry_is() { x getwindowgeometry "$wid" | grep -q "Geometry: $1x$2\$"; }
 check_window() {  # WIDTH HEIGHT
   if ! geometry_is "$1" "$2"; then
     x windowsize "$wid" "$1" "$2"
-    wait_until 5 geometry_is "$1" "$2" || { fail "the window could not be made $1x$2"; return; }
+    wait_until geometry_is "$1" "$2" || { fail "the window could not be made $1x$2"; return; }
   fi
-  wait_until 5 compare_with_page || fail "in a $1x$2 window, $differing pixels differ from the page"
+  wait_until compare_with_page || fail "in a $1x$2 window, $differing pixels differ from the page"
 }
 
 write_settings 2 2 1 0  # medium print, voice, colour

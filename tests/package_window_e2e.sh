@@ -12,7 +12,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 export XDG_DATA_HOME=$work/data HOME=$work/home
 unset XDG_CONFIG_HOME
-mkdir "$HOME"
+mkdir -p "$HOME"
 home=$XDG_DATA_HOME/quilmor
 
 start_program "$quilset" --home
@@ -21,9 +21,9 @@ find_window QUILSET
 cmp -s "$dictionary" "$home/QUIL.DIC" || fail "the default dictionary was not copied to $home"
 
 press Return
-wait_for_screen 5 "the voice page was not shown" expect_text "Select:" 10 30 2 2 17 FFFFFF || exit 1
+wait_for_screen "the voice page was not shown" expect_text "Select:" 10 30 2 2 17 FFFFFF || exit 1
 press 2
-wait_for_screen 5 "the print-size page was not shown" expect_text "Select Print Size:" 10 30 2 2 17 FFFFFF || exit 1
+wait_for_screen "the print-size page was not shown" expect_text "Select Print Size:" 10 30 2 2 17 FFFFFF || exit 1
 quilset_pid=$pid
 press 1
 press 2

@@ -22,7 +22,7 @@ credits() {
   expect_glyph T 145 100 2 4 "${palette[2]}"
   expect_glyph O 110 150 2 4 "${palette[4]}"
 }
-wait_for_screen 5 "the space bar did not show the credits" credits || true
+wait_for_screen "the space bar did not show the credits" credits || true
 wait_for_end
 [ "$status" -eq 0 ] || fail "the space bar on the menu ended the program with exit code $status"
 heard_to_the_end "the end through the credits"

@@ -22,7 +22,7 @@ setup_say "-anykey to continue-"
 setup_stop
 heard "the title page"
 press Return
-wait_for_screen 5 "the voice page was not shown" expect_text "Select:" 10 30 2 2 17 FFFFFF || exit 1
+wait_for_screen "the voice page was not shown" expect_text "Select:" 10 30 2 2 17 FFFFFF || exit 1
 setup_say "Select:"
 setup_say "1 for voice output"
 setup_say "2 for screen only"
@@ -58,7 +58,7 @@ cmp -s QUILMOR.DAT <(printf ' 3             6 \r\n 1             0 \r\n') ||
 ! compgen -G 'QUILMOR.$$$*' >/dev/null || fail "the settings' temporary file was left behind"
 
 # The title "CLINICAL INFERENCE" at (10, 10), 3 by 6, 25 dots apart, in blue.
-wait_for_screen 5 "the title is not shown in blue at large print" \
+wait_for_screen "the title is not shown in blue at large print" \
   expect_text "CLINICAL INFERENCE" 10 10 3 6 25 "${palette[1]}" || true
 
 space_to_end

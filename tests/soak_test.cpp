@@ -31,6 +31,7 @@
 #include "frame/menu.h"
 #include "frame/startup.h"
 #include "pc/fonts.h"
+#include "platform/test/test_watchdog.h"
 #include "testing/harness.h"
 #include "testing/page_reader.h"
 #include "testing/screen.h"
@@ -47,7 +48,7 @@ constexpr int kMaxChunkInputs = 24;
 // held in the program's state, and the frames of a path not yet taken during the warm-up.
 constexpr long kHeapSlack = 16 * 1024;
 constexpr std::uintptr_t kStackSlack = 1024;
-constexpr auto kChunkTimeLimit = std::chrono::seconds(20);
+constexpr auto kChunkTimeLimit = kTestWatchdog;  // only catches a hang
 
 // splitmix64: the same sequence on every machine and standard library.
 struct Random {

@@ -8,7 +8,7 @@
 # hold settings for particular clients.
 #
 #   speech_server.sh start FOLDER [SECONDS [RATE]]
-#                                             starts it and waits (bounded) for its socket;
+#                                             starts it and waits for its socket;
 #                                             each message then "speaks" for SECONDS (0.05),
 #                                             and a client's rate is RATE (0) until it sets one
 #   speech_server.sh stop FOLDER [SIGNAL]     stops it by its process id (TERM, or SIGNAL:
@@ -24,9 +24,17 @@ speech_server_running() {  # PID
   state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
 }
 
+# shellcheck source=tests/wait_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
+
+# The server has made its socket, or has ended.
+speech_server_up_or_gone() {  # SOCKET PID
+  [ -S "$1" ] || ! speech_server_running "$2"
+}
+
 start_speech_server() {  # FOLDER [SECONDS [RATE]]
   local folder=$1 seconds=${2:-0.05} rate=${3:-0}
-  local socket=$folder/run/speech-dispatcher/speechd.sock i
+  local socket=$folder/run/speech-dispatcher/speechd.sock
   mkdir -p "$folder/conf/modules" "$folder/conf/clients" "$folder/run" "$folder/log"
   rm -f "$socket"  # left behind by a server killed before: the wait below is for the new one
   chmod 700 "$folder/run"
@@ -60,12 +68,8 @@ EOF
     >"$folder/log/server.out" 2>&1 </dev/null &
   echo $! >"$folder/pid"
   disown $!  # a test that sources this stops it by its id; the shell need not report its end
-  for ((i = 0; i < 100; ++i)); do
-    [ -S "$socket" ] && return 0
-    speech_server_running "$(cat "$folder/pid")" || break
-    sleep 0.05
-  done
-  echo "speech_server: no socket $socket after 5 s; the server said:" >&2
+  wait_until speech_server_up_or_gone "$socket" "$(cat "$folder/pid")" && [ -S "$socket" ] && return 0
+  echo "speech_server: no socket $socket; the server said:" >&2
   cat "$folder/log/server.out" >&2 || true
   stop_speech_server "$folder" KILL
   return 1

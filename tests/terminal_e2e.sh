@@ -90,12 +90,12 @@ start_program "$quilmor"
 wait_for_line "-space bar to exit-" "the menu"
 kill -TSTP "$pid"
 stopped() { grep -q '^State:.*T' "/proc/$pid/status"; }
-wait_until 5 stopped || fail "SIGTSTP did not stop QUILMOR"
+wait_until stopped || fail "SIGTSTP did not stop QUILMOR"
 cmp -s stty.before <(pane_stty) || fail "the terminal's settings did not come back while QUILMOR was stopped"
 kill -CONT "$pid"
-wait_until 5 eval '! stopped' || fail "SIGCONT did not continue QUILMOR"
+wait_until eval '! stopped' || fail "SIGCONT did not continue QUILMOR"
 raw_again() { grep -qw -- -icanon <<<"$(pane_stty)"; }
-wait_until 5 raw_again || fail "the keys were not raw again after SIGCONT"
+wait_until raw_again || fail "the keys were not raw again after SIGCONT"
 settings_raw "after SIGCONT"
 send_bytes 1
 wait_for_line "-anykey to continue-" "the first Bayes page after SIGCONT"
@@ -110,7 +110,7 @@ lost=$pid
 pid=
 t kill-session -t "$pane"
 gone() { ! kill -0 "$lost" 2>/dev/null; }
-wait_until 10 gone || fail "QUILMOR went on when its terminal was lost"
+wait_until gone || fail "QUILMOR went on when its terminal was lost"
 
 # --- hostile keys and a terminal resized ----------------------------------------------------
 # Random bytes with escape sequences, whole and broken, among them; Ctrl+C and Ctrl+Z left out, so that
@@ -144,7 +144,7 @@ wait $resizer
 wait_for_end
 [ "$status" -eq 0 ] || fail "the resized session ended with exit code $status"
 "$QUIL_EXPECTED_TEXT" quilmor 2 2 0 0 "$sent" >expected.text
-wait_until 5 cmp -s <(tr -d '\r' <written) expected.text ||
+wait_until cmp -s <(tr -d '\r' <written) expected.text ||
   { diff expected.text <(tr -d '\r' <written) | head -n 20 || true; fail "the pages written while resizing are not the expected ones"; }
 settings_restored "the resized session"
 

@@ -7,12 +7,23 @@
 # the expected text of the same keys.
 
 # shellcheck disable=SC2154,SC2034  # work, glue, status and pid belong to e2e_lib.sh
-unset DISPLAY
+unset DISPLAY TMUX
+# The server's socket and its own folder in the test's folder; it stays up between sessions
+# (exit-empty off), so that a new session never meets a server that is ending after the last.
+export TMUX_TMPDIR=$work
 tmux_socket=$work/tmux.sock
-printf 'set -g history-limit 10000\nset -g status off\n' >"$work/tmux.conf"
-t() { timeout 10 tmux -S "$tmux_socket" -f "$work/tmux.conf" "$@"; }
+printf 'set -s exit-empty off\nset -g default-terminal screen\nset -g history-limit 10000\nset -g status off\n' \
+  >"$work/tmux.conf"
+t() { timeout "$quil_watchdog" tmux -S "$tmux_socket" -f "$work/tmux.conf" "$@"; }
+tmux_pid=
+# Starts the server, again if a start fails, and waits until it answers; sets `tmux_pid`.
+tmux_answers() { tmux_pid=$(t display-message -p '#{pid}' 2>/dev/null) && [ -n "$tmux_pid" ]; }
+tmux_start() { t start-server 2>>"$work/tmux.err" && tmux_answers; }
+wait_until tmux_start || give_up "cannot start tmux: $(cat "$work/tmux.err")"
 terminal_cleanup() {
   t kill-server 2>/dev/null || true
+  # Ended by its process id if it is still there.
+  if [ -n "$tmux_pid" ] && kill -0 "$tmux_pid" 2>/dev/null; then kill -KILL "$tmux_pid"; fi
   e2e_cleanup
 }
 trap terminal_cleanup EXIT
@@ -38,21 +49,26 @@ start_program() {  # PROGRAM [ARGUMENTS...]
   sent=
   glue=
   t kill-session -t "$pane" 2>/dev/null || true
-  t new-session -d -s "$pane" -x 80 -y 25 -c "$work" env QUIL_HOLD="${QUIL_HOLD:-}" sh "$work/pane.sh" "$@" --text ||
-    give_up "cannot start tmux"
+  # The pane gets the test's environment of now, not the one the server started with, and the
+  # terminal type of the server's panes.
+  local environment
+  mapfile -d '' environment < <(env -0)
+  t new-session -d -s "$pane" -x 80 -y 25 -c "$work" env -i "${environment[@]}" TERM=screen QUIL_HOLD="${QUIL_HOLD:-}" \
+    sh "$work/pane.sh" "$@" --text \
+    2>>"$work/tmux.err" || give_up "cannot start a tmux session: $(cat "$work/tmux.err")"
   [ -n "${QUIL_HOLD:-}" ] || release_program
 }
 release_program() {
   [ -z "${QUIL_HOLD:-}" ] || t send-keys -t "$pane" Enter
-  wait_until 10 test -s pid || give_up "the program did not start in the terminal"
+  wait_until test -s pid || give_up "the program did not start in the terminal"
   pid=$(cat pid)
 }
 # The terminal has no window to find.
 find_window() { :; }
 
-# Waits up to 10 seconds for the program to end; sets `status` to its exit code.
+# Waits for the program to end; sets `status` to its exit code.
 wait_for_end() {
-  wait_until 10 test -s status || give_up "the program did not end"
+  wait_until test -s status || give_up "the program did not end"
   status=$(cat status)
   pid=
 }
@@ -99,7 +115,7 @@ shows_line() {  # LINE
   pane_text | grep -qxF -- "$1"
 }
 wait_for_line() {  # LINE WHAT
-  wait_until 10 shows_line "$1" || {
+  wait_until shows_line "$1" || {
     echo "the pane shows:"
     pane_text | sed 's/^/  /'
     give_up "$2: no line \"$1\" in the terminal"
@@ -120,7 +136,7 @@ shows_text() {  # EXPECTED
   cmp -s <(pane_text) <(without_trailing_blank_lines <"$1")
 }
 pane_is() {  # EXPECTED WHAT
-  if ! wait_until 10 shows_text "$1"; then
+  if ! wait_until shows_text "$1"; then
     diff <(without_trailing_blank_lines <"$1") <(pane_text) | sed 's/^/  /' | head -n 60 || true
     fail "$2: the terminal's text is not the expected pages (diff: expected, shown)"
   fi
@@ -130,7 +146,7 @@ pane_is() {  # EXPECTED WHAT
 pane_stty() { stty -a -F "$(t display-message -p -t "$pane" '#{pane_tty}')"; }
 # The terminal's settings came back at the program's end as they were before it.
 settings_restored() {  # WHAT
-  wait_until 5 test -s stty.after || give_up "$1: no terminal settings after the end"
+  wait_until test -s stty.after || give_up "$1: no terminal settings after the end"
   cmp -s stty.before stty.after || {
     diff stty.before stty.after | sed 's/^/  /' || true
     fail "$1: the terminal's settings did not come back"

@@ -44,7 +44,7 @@ printf 'echo = none\n' >config/quilmor/speech.conf
 at_trials_prompt
 press 1
 wait_for_line "?1" "the 1 typed with echo = none"
-timeout 5 spd-say -- "marker" || give_up "cannot send the marker to the server"
+timeout "$quil_watchdog" spd-say -- "marker" || give_up "cannot send the marker to the server"
 printf 'marker\r\n' >>expected
 heard "the marker right after the prompt, with echo = none"
 [ ! -s err ] || fail "echo = none was told of: $(cat err)"

@@ -16,7 +16,7 @@ expect_page() {  # SCALE_X SCALE_Y KEYS FILE
   "$prompt_page_png" "$1" "$2" "$3" "$4" || give_up "cannot draw the page after '$3'"
 }
 shown() {  # FILE WHAT
-  wait_until 5 shows_page "$1" || fail "at print size $size, $differing pixels differ from the page $2"
+  wait_until shows_page "$1" || fail "at print size $size, $differing pixels differ from the page $2"
 }
 
 start_listening
@@ -27,7 +27,7 @@ for size in "1 1" "2 2" "3 6"; do
   expect_page "$sx" "$sy" "@12\\b" removed.png
   expect_page "$sx" "$sy" "@10\\r" next.png
   # The check can fail: the typed answer changes the page presented.
-  changed=$(timeout 10 compare -metric AE prompt.png typed.png null: 2>&1) || true
+  changed=$(timeout "$quil_watchdog" compare -metric AE prompt.png typed.png null: 2>&1) || true
   [ "$changed" -gt $((20 * sx * sy)) ] || give_up "the answer shown at print size $size is only $changed dots"
 
   write_settings "$sx" "$sy" 1 0

@@ -59,8 +59,8 @@ printf 'echo = none\n' >config/quilmor/speech.conf
 start_at_menu "$quilmor"
 trials_prompt
 x type -- 1
-wait_until 5 shows_page one.png || fail "the window did not show the 1 typed ($differing pixels differ)"
-timeout 5 spd-say -- "marker" || give_up "cannot send the marker to the server"
+wait_until shows_page one.png || fail "the window did not show the 1 typed ($differing pixels differ)"
+timeout "$quil_watchdog" spd-say -- "marker" || give_up "cannot send the marker to the server"
 printf 'marker\r\n' >>expected
 heard "the marker after the key typed with echo = none"
 [ ! -s err ] || fail "echo = none was told of: $(cat err)"
@@ -74,10 +74,10 @@ write_settings 2 2 0 0
 start_program "$quilmor"
 find_window QUILMOR
 press at
-wait_until 5 shows_page trials.png || fail "the trials prompt was not shown ($differing pixels differ)"
+wait_until shows_page trials.png || fail "the trials prompt was not shown ($differing pixels differ)"
 x type -- 1
-wait_until 5 shows_page one.png || fail "the window did not show the 1 typed with voice off ($differing pixels differ)"
-timeout 5 spd-say -- "marker" || give_up "cannot send the marker to the server"
+wait_until shows_page one.png || fail "the window did not show the 1 typed with voice off ($differing pixels differ)"
+timeout "$quil_watchdog" spd-say -- "marker" || give_up "cannot send the marker to the server"
 printf 'marker\r\n' >>expected
 heard "the marker after the key typed with voice off"
 

@@ -27,7 +27,7 @@ close_while_speaking() {  # WHAT PROGRAM TITLE SETTINGS [KEYS...]
   start_program "$program"
   find_window "$title"
   [ $# -eq 0 ] || press "$@"
-  wait_until 10 grep -q "disk i/o audio driver" err || give_up "$what: the built-in voice did not start: $(cat err)"
+  wait_until grep -q "disk i/o audio driver" err || give_up "$what: the built-in voice did not start: $(cat err)"
   kill -0 "$pid" 2>/dev/null || give_up "$what: the program ended before the close"
   "$closer" "$wid" || give_up "$what: cannot ask the window to close"
   wait_for_end

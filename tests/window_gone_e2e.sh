@@ -33,7 +33,7 @@ exec 3>display
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 2>/dev/null &
 server=$!
 exec 3>&-
-wait_until 10 test -s display || give_up "the test's own X server did not start"
+wait_until test -s display || give_up "the test's own X server did not start"
 saved_display=$DISPLAY
 DISPLAY=:$(cat display)
 export DISPLAY

@@ -4,6 +4,8 @@
 # that servers started at the same time never share one; it ends with the command.
 # Usage: xvfb.sh COMMAND [ARGUMENTS...]
 set -euo pipefail
+# shellcheck source=tests/wait_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 mkfifo "$folder/display"
@@ -11,7 +13,7 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$folder/displa
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$folder"' EXIT
 # The server writes its display's number once it takes clients.
-if ! read -r -t 20 display <"$folder/display"; then
+if ! read -r -t "$quil_watchdog" display <"$folder/display"; then
   echo "xvfb.sh: the X server did not start: $(cat "$folder/log")" >&2
   exit 1
 fi

@@ -10,6 +10,7 @@
 #include "host/command_line.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/terminal/terminal_platform.h"
+#include "platform/voice/speech_driver.h"
 #include "host/handover.h"
 #include "host/termination.h"
 #include "setup/quilset.h"
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
   try {
     BiosDataArea bios;
     const bool text = TextRequested(argc, argv);
+    // The sound device's absence is told once, by the QUILMOR this hands over to, where voice
+    // was chosen (the window speaks its first pages whatever the answer).
+    HoldSoundDeviceNotice();
     {
       std::unique_ptr<Platform> platform = text ? MakeTerminalPlatform() : MakeDesktopPlatform("QUILSET");
       Quilset q(*platform);

@@ -15,6 +15,7 @@
 #include "platform/core/posix_files.h"
 #include "platform/test/test_intruder.h"
 #include "platform/test/test_platform.h"
+#include "platform/test/test_watchdog.h"
 #include "speech/speech.h"
 #include "testing/watchdog.h"
 
@@ -172,7 +173,7 @@ TEST_P(SpeakToFifo, ReaderReceivesTheLines) {
   const std::string expected = "hello  \r\n.\r\n";
   std::string received;
   std::thread driver([&] {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + kTestWatchdog;
     char chunk[256];
     while (received.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
       int count = driverSide.Read(reader, chunk, sizeof chunk);

@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { KnownDevices } from 'puppeteer-core';
-import { canvasDots, differingDots, expected, expectUtterances, launch, menuLines, pageText, serve, setupKeys,
+import { watchdog, canvasDots, differingDots, expected, expectUtterances, launch, menuLines, pageText, serve, setupKeys,
          titleIs, utterancesUpTo } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
@@ -55,7 +55,7 @@ async function asVisitor(options, run) {
 }
 async function visit(page, url = site.url) {
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
+  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: watchdog });
 }
 async function typeKeys(page, keys) {
   for (const key of keys) {
@@ -67,7 +67,7 @@ const box = (page, selector) => page.$eval(selector, (e) => {
   const r = e.getBoundingClientRect();
   return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
 });
-const answerShown = (page) => page.waitForFunction(() => !document.getElementById('answer').hidden, { timeout: 10000 });
+const answerShown = (page) => page.waitForFunction(() => !document.getElementById('answer').hidden, { timeout: watchdog });
 
 // --- touch alone --------------------------------------------------------------------------
 // Taps a keypad button by the key it sends.
@@ -218,7 +218,7 @@ describe('a desktop browser', () => {
     assert.deepEqual(await page.$eval('#answer', (a) => [a.hidden, a.inputMode, a.value, a.getAttribute('aria-label')]),
                      [false, 'decimal', '', 'Enter initial probability as decimal fraction and press return.']);
     await typeKeys(page, '.3\r');
-    await page.waitForFunction(() => document.getElementById('answer').hidden, { timeout: 10000 });
+    await page.waitForFunction(() => document.getElementById('answer').hidden, { timeout: watchdog });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'program');
   }));
   it('shows the keypad when asked by the Keys switch, and remembers it', () => asVisitor({}, async (page) => {
@@ -255,16 +255,16 @@ describe('results to keep', () => {
                                                                     'clipboard-sanitized-write']);
     await typeKeys(page, setupKeys(2, 2));
     await titleIs(page, 'QUILMOR');
-    await page.waitForFunction(() => window.quilmor.pageLines().length === 6, { timeout: 10000 });
+    await page.waitForFunction(() => window.quilmor.pageLines().length === 6, { timeout: watchdog });
     await page.click('#copy-page');
-    await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '', { timeout: 5000 });
+    await page.waitForFunction(() => document.getElementById('copy-status').textContent !== '', { timeout: watchdog });
     assert.equal(await page.$eval('#copy-status', (s) => s.textContent), 'Page copied');
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), menuLines.join('\n') + '\n');
     // At a prompt: its lines, then its "?" and the answer as typed, as the page's texts stand.
     await typeKeys(page, '@12');
-    await page.waitForFunction(() => document.getElementById('answer').value === '12', { timeout: 10000 });
+    await page.waitForFunction(() => document.getElementById('answer').value === '12', { timeout: watchdog });
     await page.click('#copy-page');
-    await page.waitForFunction(() => document.getElementById('copy-status').textContent === 'Page copied', { timeout: 5000 });
+    await page.waitForFunction(() => document.getElementById('copy-status').textContent === 'Page copied', { timeout: watchdog });
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
                  'Enter number of trials\nand press return.\n?12\n');
   }));
@@ -286,7 +286,7 @@ describe('more contrast', () => {
       assert.equal(await page.evaluate(() => window.quilmor.presentedInMoreContrast), true);
       assert.equal(differingDots(await canvasDots(page), brightened(Array.from(wanted.dots))), 0);
       await client.send('Emulation.setEmulatedMedia', { features: [{ name: media[0].name, value: media[0].name === 'forced-colors' ? 'none' : 'no-preference' }] });
-      await page.waitForFunction(() => window.quilmor.presentedInMoreContrast === false, { timeout: 5000 });
+      await page.waitForFunction(() => window.quilmor.presentedInMoreContrast === false, { timeout: watchdog });
       assert.equal(differingDots(await canvasDots(page), wanted.dots), 0);
     }));
   }
@@ -305,7 +305,7 @@ function rebuildServiceWorker(folder) {
                          `-DFILES=${kSiteFiles.join(';')}`, '-P', `${sourceFolder}/programs/web/service_worker.cmake`]);
 }
 const workerReady = (page) => page.waitForFunction(
-  () => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+  () => navigator.serviceWorker.controller !== null, { timeout: watchdog });
 
 describe('offline and installable', () => {
   it('starts QUILMOR with no network after a first visit', async () => {
@@ -340,7 +340,7 @@ describe('offline and installable', () => {
       writeFileSync(index, readFileSync(index, 'utf8').replace('<title>', '<meta name="build" content="new">\n<title>'));
       rebuildServiceWorker(folder);
       await visit(page, own.url);
-      await page.waitForFunction(() => document.querySelector('meta[name="build"]') !== null, { timeout: 20000 })
+      await page.waitForFunction(() => document.querySelector('meta[name="build"]') !== null, { timeout: watchdog })
         .catch(async (error) => {
           const state = await page.evaluate(async () => {
             const registration = await navigator.serviceWorker.getRegistration();
@@ -350,9 +350,10 @@ describe('offline and installable', () => {
           });
           throw new Error(`${error.message}: ${state} before ${before}`);
         });
-      await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
+      await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: watchdog });
       // The new build is shown at once; its worker takes over and replaces the old cache.
-      await page.waitForFunction((old) => caches.keys().then((names) => !names.includes(old)), { timeout: 20000 }, before[0]);
+      await page.waitForFunction((old) => caches.keys().then((names) => !names.includes(old)), { timeout: watchdog },
+                                 before[0]);
       const now = await page.evaluate(() => caches.keys());
       assert.equal(before.length, 1);
       assert.equal(now.length, 1);
@@ -394,7 +395,7 @@ describe('offline and installable', () => {
     })();
     try {
       await page.goto(`file://${siteFolder}/index.html`, { waitUntil: 'load' });
-      await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 20000 });
+      await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: watchdog });
       const alert = await page.$eval('#failure', (a) => ({ role: a.getAttribute('role'), text: a.textContent,
                                                             shown: a.getBoundingClientRect().height > 0 }));
       assert.equal(alert.role, 'alert');
@@ -447,14 +448,14 @@ describe('stored states', () => {
     });
     await page.goto(site.url, { waitUntil: 'load' });
     await titleIs(page, 'QUILMOR');
-    await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: 10000 });
+    await page.waitForFunction(() => !document.getElementById('notice').hidden, { timeout: watchdog });
     const notice = await page.$eval('#notice', (n) => ({ role: n.getAttribute('role'), text: n.textContent,
                                                          link: n.querySelector('a').getAttribute('href') }));
     assert.deepEqual(notice, { role: 'alert', link: '?setup',
                                text: 'The stored settings (QUILMOR.DAT) are a folder, not a file, so QUILMOR has ' +
                                      'nothing to show. Run the setup again to replace them.' });
     await page.click('#notice a');
-    await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
+    await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: watchdog });
     await titleIs(page, 'QUILSET');
     await typeKeys(page, setupKeys(1, 3));
     await titleIs(page, 'QUILMOR');
@@ -470,14 +471,14 @@ describe('stored states', () => {
     await visit(page, `${site.url}?setup`);
     await typeKeys(page, '\r13');
     await page.waitForFunction(() => window.quilmor.waitingForKey && window.quilmor.pageLines()[0] === 'Select Screen:',
-                               { timeout: 10000 });
+                               { timeout: watchdog });
     // The last answer and the reload in one go.
     await page.evaluate(() => {
       window.dispatchEvent(new KeyboardEvent('keydown', { key: '2', code: 'Digit2' }));
       location.replace(location.pathname);
     });
-    await page.waitForFunction(() => location.search === '' && document.readyState === 'complete', { timeout: 20000 });
-    await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
+    await page.waitForFunction(() => location.search === '' && document.readyState === 'complete', { timeout: watchdog });
+    await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: watchdog });
     await titleIs(page, 'QUILMOR');
     const wanted = expected('quilmor', '3', '6', '1', '0', '');
     await expectUtterances(page, wanted.utterances);

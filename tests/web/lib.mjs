@@ -8,12 +8,17 @@ import puppeteer from 'puppeteer-core';
 
 export { KnownDevices } from 'puppeteer-core';
 
+// The one bound of every wait of the browser tests, in milliseconds: minutes, so that it only
+// catches a hang and no expectation depends on the machine's speed. QUIL_WATCHDOG sets it in
+// seconds, as for the shell tests.
+export const watchdog = 1000 * Number(process.env.QUIL_WATCHDOG || 180);
+
 // Serves `folder` on 127.0.0.1 at a free port; resolves to { url, stop }.
 export function serve(folder) {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder],
                          { stdio: ['ignore', 'pipe', 'pipe'] });
-    const timer = setTimeout(() => reject(new Error('the web server did not start')), 10000);
+    const timer = setTimeout(() => reject(new Error('the web server did not start')), watchdog);
     server.stdout.on('data', (chunk) => {
       const port = /port (\d+)/.exec(chunk.toString());
       if (port) {
@@ -36,13 +41,13 @@ export async function launch() {
   if (inFirefox) {
     browser = await puppeteer.launch({ browser: 'firefox', protocol: 'webDriverBiDi', headless: true,
                                        executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-                                       userDataDir: profile, protocolTimeout: 60000 });
+                                       userDataDir: profile, protocolTimeout: watchdog });
   } else {
     const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                   '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args,
-                                       headless: true, protocolTimeout: 60000 });
+                                       headless: true, protocolTimeout: watchdog });
   }
   const close = async () => {
     await browser.close().catch(() => {});
@@ -60,7 +65,7 @@ export async function open(browser, url) {
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   page.errors = errors;
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
+  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: watchdog });
   return page;
 }
 
@@ -81,7 +86,7 @@ export function standInVoice(lateBy) {
     }, lateBy);
 }
 // Waits until window.quilmor.vx holds at least `count` utterances; returns them all.
-export async function utterancesUpTo(page, count, timeout = 20000) {
+export async function utterancesUpTo(page, count, timeout = watchdog) {
   await page.waitForFunction((n) => window.quilmor.vx.length >= n, { timeout }, count);
   return page.evaluate(() => window.quilmor.vx.slice());
 }
@@ -127,7 +132,7 @@ export function differingDots(dots, wanted) {
 
 // Waits for exactly these utterances: all of them, and no more once the program waits for a
 // key again (or has ended), which it does only when it has said what it had to say.
-export async function expectUtterances(page, wanted, timeout = 20000) {
+export async function expectUtterances(page, wanted, timeout = watchdog) {
   const heard = await utterancesUpTo(page, wanted.length, timeout);
   await page.waitForFunction(() => window.quilmor.waitingForKey || window.quilmor.ended, { timeout });
   const all = await page.evaluate(() => window.quilmor.vx.slice());
@@ -138,7 +143,7 @@ export async function expectUtterances(page, wanted, timeout = 20000) {
 // The lines of the page shown, as the page's text holds them (the typed answer is the field's).
 export const pageText = (page) => page.evaluate(() => window.quilmor.pageLines());
 export async function titleIs(page, title) {
-  await page.waitForFunction((t) => document.title === t, { timeout: 10000 }, title);
+  await page.waitForFunction((t) => document.title === t, { timeout: watchdog }, title);
 }
 
 // --- with a screen reader (inside orca_desktop.sh) ---------------------------------------------
@@ -152,7 +157,7 @@ export async function launchHeaded(url) {
                 '--window-position=0,0', '--window-size=1024,768', `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: [...args, url],
-                                           headless: false, defaultViewport: null, protocolTimeout: 60000 });
+                                           headless: false, defaultViewport: null, protocolTimeout: watchdog });
   const close = async () => {
     await browser.close().catch(() => {});
     rmSync(profile, { recursive: true, force: true });
@@ -173,7 +178,7 @@ export function heardSince(from) {
 }
 // Waits (bounded) until Orca has said these texts in this order from the index `from` on;
 // returns what it said from there.
-export async function waitToHear(from, texts, timeout = 30000) {
+export async function waitToHear(from, texts, timeout = watchdog) {
   const deadline = Date.now() + timeout;
   for (;;) {
     const heard = heardSince(from);
@@ -187,12 +192,12 @@ export async function waitToHear(from, texts, timeout = 30000) {
 }
 // Presses a key (an X key name: Return, 2, space) as the keyboard does, to the focused window.
 export async function orcaKey(name) {
-  execFileSync('xdotool', ['key', '--delay', '30', name], { timeout: 10000 });
+  execFileSync('xdotool', ['key', '--delay', '30', name], { timeout: watchdog });
 }
 // Types the text ("\r" is Return) as the keyboard does.
 export async function orcaType(text) {
   for (const piece of text.split(/(\r)/)) {
     if (piece === '\r') await orcaKey('Return');
-    else if (piece !== '') execFileSync('xdotool', ['type', '--delay', '60', piece], { timeout: 10000 });
+    else if (piece !== '') execFileSync('xdotool', ['type', '--delay', '60', piece], { timeout: watchdog });
   }
 }

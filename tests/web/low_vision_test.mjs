@@ -13,11 +13,11 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { differingDots, expected, expectUtterances, inFirefox, KnownDevices, launch, palette, serve, setupKeys,
-         titleIs } from './lib.mjs';
+         titleIs, watchdog } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
 const sourceFolder = process.env.QUIL_SOURCE;
-const kWatchdog = 20000; // milliseconds: only a hang takes this long
+const kWatchdog = watchdog; // milliseconds: only a hang takes this long
 
 let site, browser;
 before(async () => {
@@ -423,7 +423,7 @@ describe('real voices', { skip: inFirefox && 'Firefox speaks through Speech Disp
                   '--disable-background-networking', '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args, headless: true,
-                              protocolTimeout: 60000, env: { ...process.env, XDG_RUNTIME_DIR: `${folder}/run` } });
+                              protocolTimeout: watchdog, env: { ...process.env, XDG_RUNTIME_DIR: `${folder}/run` } });
   }
   const heard = () => readFileSync(`${folder}/capture`, 'utf8').split('\n').filter((l) => l !== '').map((l) => l.split(' ').slice(3).join(' '));
   // Waits until an utterance from the index `from` on holds the text.

@@ -8,11 +8,11 @@
 // QUIL_EXPECTED_RUN set as for web_test.mjs.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { expected, heardSince, launchHeaded, orcaKey, orcaType, serve, standInVoice, waitToHear } from './lib.mjs';
+import { expected, heardSince, launchHeaded, orcaKey, orcaType, serve, standInVoice, waitToHear, watchdog } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
 const expectedRun = process.env.QUIL_EXPECTED_RUN;
-const kTestTimeout = 90000;
+const kTestTimeout = 3 * watchdog; // a test waits for many things, each within the watchdog
 
 // The lines the test backend's page shows after these keys.
 const pageLines = (...args) => expected(...args).lines;
@@ -149,7 +149,7 @@ describe('Orca reading the browser edition', () => {
       for (const [key] of setupSteps(1)) if (key) await orcaKey(key);
       await orcaKey('2');
       await page.waitForFunction(() => document.title === 'QUILMOR' && window.quilmor.pageLines().length > 0,
-                                 { timeout: 10000 });
+                                 { timeout: watchdog });
       const heard = await page.heardUpToMark(from);
       const lines = [...setupSteps(1).flatMap(([, l]) => l), ...quilmorPage(1, '')];
       for (const line of lines.filter((l) => l.length > 2))

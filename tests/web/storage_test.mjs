@@ -11,7 +11,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:f
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launch, serve, setupKeys, titleIs } from './lib.mjs';
+import { launch, serve, setupKeys, titleIs, watchdog } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
 const sourceFolder = process.env.QUIL_SOURCE;
@@ -41,7 +41,7 @@ async function asVisitor(run) {
   }
 }
 const pageShown = (page) => page.waitForFunction(() => document.querySelector('#page-text h2') !== null,
-                                                 { timeout: 30000 });
+                                                 { timeout: watchdog });
 async function visit(page, url = site.url) {
   await page.goto(url, { waitUntil: 'load' });
   await pageShown(page);
@@ -57,7 +57,7 @@ async function setUp(page, url = site.url) {
   await visit(page, url);
   await typeKeys(page, setupKeys(1, 2));
   await titleIs(page, 'QUILMOR');
-  await page.waitForFunction(() => window.quilmor.waitingForKey, { timeout: 20000 });
+  await page.waitForFunction(() => window.quilmor.waitingForKey, { timeout: watchdog });
 }
 
 // Puts `record` (made in the page by the function's text) at `key` of the stored folder's
@@ -98,14 +98,14 @@ const storedSettings = (page) => page.evaluate(kReadSettings, kSettingsKey);
 // Waits until the stored settings record holds `wanted` (the folder's store follows the save).
 const settingsStored = (page, wanted) => page.waitForFunction(async (read, key, wanted) => {
   return (await new Function(`return (${read})`)()(key)) === wanted;
-}, { timeout: 20000, polling: 100 }, kReadSettings.toString(), kSettingsKey, wanted).catch(async (error) => {
+}, { timeout: watchdog, polling: 100 }, kReadSettings.toString(), kSettingsKey, wanted).catch(async (error) => {
   throw new Error(`${error.message}: the stored settings are ${JSON.stringify(await storedSettings(page))}`);
 });
 
 // Waits for the notice and returns what a visitor meets of it.
 async function noticeShown(page) {
   await page.waitForFunction(() => !document.getElementById('notice').hidden && window.quilmor.notices.length > 0,
-                             { timeout: 30000 });
+                             { timeout: watchdog });
   return page.$eval('#notice', (n) => ({ role: n.getAttribute('role'), text: n.textContent,
                                          link: n.querySelector('a') ? n.querySelector('a').getAttribute('href') : null,
                                          shown: n.getBoundingClientRect().height > 0,
@@ -146,7 +146,7 @@ describe('stored settings that cannot be used', () => {
       await typeKeys(page, setupKeys(1, 2));
       await titleIs(page, 'QUILMOR');
       await page.waitForFunction((wanted) => localStorage.getItem('quilmor.settings.bytes') === wanted,
-                                 { timeout: 20000 }, kMediumVoiceColour);
+                                 { timeout: watchdog }, kMediumVoiceColour);
       await visit(page);
       assert.equal(await page.$eval('#notice', (n) => n.hidden), true);
     }));
@@ -177,7 +177,7 @@ describe('stored records of a wrong shape', () => {
       // The save at the last answer completes and is stored.
       await typeKeys(page, setupKeys(1, 3));
       await titleIs(page, 'QUILMOR');
-      await page.waitForFunction(() => window.quilmor.waitingForKey, { timeout: 20000 });
+      await page.waitForFunction(() => window.quilmor.waitingForKey, { timeout: watchdog });
       await settingsStored(page, ' 3             6 \r\n 1             0 \r\n');
       await visit(page);
       await titleIs(page, 'QUILMOR');
@@ -203,7 +203,7 @@ describe('storage that never answers or refuses a write', () => {
     await typeKeys(stuck, setupKeys(1, 1));
     await titleIs(stuck, 'QUILMOR');
     await stuck.waitForFunction(() => window.quilmor.notices.some((n) => n.includes('settings not kept in this browser')),
-                                { timeout: 20000 });
+                                { timeout: watchdog });
     await stuck.close();
     assert.equal(await storedSettings(page), before);
     assert.equal(await page.evaluate(() => localStorage.getItem('quilmor.settings.bytes')), kMediumVoiceColour);
@@ -240,7 +240,7 @@ async function ownSite() {
   const server = await serve(folder);
   return { folder, server, stop: () => { server.stop(); rmSync(folder, { recursive: true, force: true }); } };
 }
-const workerReady = (page) => page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+const workerReady = (page) => page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: watchdog });
 // Replaces the cache entries `keys` with `body`.
 const damageCache = (page, keys, body) => page.evaluate(async (keys, body) => {
   const cache = await caches.open((await caches.keys())[0]);
@@ -281,7 +281,7 @@ describe('a cache that heals', () => {
         await page.waitForFunction(() => {
           const alert = document.querySelector('[role="alert"]:not([hidden])');
           return alert !== null && alert.textContent.includes("clear this site's data");
-        }, { timeout: 30000 });
+        }, { timeout: watchdog });
       } finally {
         await page.setOfflineMode(false);
         own.stop();
@@ -334,7 +334,7 @@ function newBuild(folder, mark) {
 }
 const newBuildShown = (page, mark) => page.waitForFunction(
   (mark) => document.querySelector(`meta[name="build"][content="${mark}"]`) !== null &&
-            document.querySelector('#page-text h2') !== null, { timeout: 30000 }, mark);
+            document.querySelector('#page-text h2') !== null, { timeout: watchdog }, mark);
 
 describe('a new build in time', () => {
   it('is shown at the first load after it is served, and then kept by its own worker', () => asVisitor(async (page) => {
@@ -351,7 +351,7 @@ describe('a new build in time', () => {
       assert.equal(await page.evaluate(() => window.quilmor.siteChecked), 'this build');
       // The new build's worker takes over, and its cache replaces the old one.
       await page.waitForFunction((old) => caches.keys().then((names) => names.length === 1 && names[0] !== old),
-                                 { timeout: 30000 }, before[0]);
+                                 { timeout: watchdog }, before[0]);
       // With no network, the next visit starts from the new build's cache.
       server.stop();
       await page.setOfflineMode(true);

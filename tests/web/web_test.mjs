@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, describe, it } from 'node:test';
-import { canvasDots, differingDots, expected, expectUtterances, inFirefox, launch, menuLines, pageText, serve, setupKeys,
+import { watchdog, canvasDots, differingDots, expected, expectUtterances, inFirefox, launch, menuLines, pageText, serve, setupKeys,
          standInVoice, titleIs, utterancesUpTo } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
@@ -39,7 +39,7 @@ async function visitor(query = '', { voice = false } = {}) {
 }
 async function visit(page, query = '') {
   await page.goto(site.url + query, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: 20000 });
+  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: watchdog });
 }
 async function type(page, keys) {
   for (const key of keys) {
@@ -51,12 +51,12 @@ async function type(page, keys) {
 const announced = (page) => page.evaluate(() => window.quilmor.announcements.slice());
 // Waits until this many announcements have been made; returns them all.
 async function announcementsUpTo(page, count) {
-  await page.waitForFunction((n) => window.quilmor.announcements.length >= n, { timeout: 10000 }, count);
+  await page.waitForFunction((n) => window.quilmor.announcements.length >= n, { timeout: watchdog }, count);
   return announced(page);
 }
 // Waits until the page shows a line that holds `text`.
 async function pageShows(page, text) {
-  await page.waitForFunction((t) => window.quilmor.pageLines().some((line) => line.includes(t)), { timeout: 10000 }, text);
+  await page.waitForFunction((t) => window.quilmor.pageLines().some((line) => line.includes(t)), { timeout: watchdog }, text);
 }
 describe('settings kept in the browser', () => {
   it('runs QUILSET on a first visit, hands over to QUILMOR, keeps the settings and runs QUILSET again on ?setup', async () => {
@@ -81,7 +81,7 @@ describe('settings kept in the browser', () => {
       await titleIs(page, 'QUILMOR');
       await visit(page);
       await titleIs(page, 'QUILMOR');
-      await page.waitForFunction(() => window.quilmor.pageLines().length === 6, { timeout: 10000 });
+      await page.waitForFunction(() => window.quilmor.pageLines().length === 6, { timeout: watchdog });
       assert.deepEqual(await page.evaluate(() => window.quilmor.vx), []); // now screen only
       assert.deepEqual(await page.errors, []);
     } finally {
@@ -230,7 +230,7 @@ describe('screen readers', () => {
       await titleIs(page, 'QUILMOR');
       assert.deepEqual(await announcementsUpTo(page, 5), [...setupPages, menuPage]);
       await type(page, '!an');
-      await page.waitForFunction(() => document.getElementById('answer').value === 'an', { timeout: 10000 });
+      await page.waitForFunction(() => document.getElementById('answer').value === 'an', { timeout: watchdog });
       const prompt = expected('quilmor', '2', '2', '0', '0', '!an').lines;
       assert.deepEqual(await pageText(page), prompt);
       assert.equal(await page.evaluate(() => document.activeElement.id), 'answer');
@@ -248,7 +248,7 @@ describe('screen readers', () => {
       assert.deepEqual(await pageText(page), secondRow);
       assert.deepEqual(await announced(page), [...menu, ['10 20']]);
       await page.waitForFunction((label) => document.getElementById('answer').getAttribute('aria-label') === label,
-                                 { timeout: 10000 }, secondRow.join(' '));
+                                 { timeout: watchdog }, secondRow.join(' '));
     } finally {
       await context.close();
     }
@@ -265,7 +265,7 @@ describe('screen readers', () => {
       assert.equal(menu[1], '1: more diagnostic signs');
       await type(page, keys);
       await page.waitForFunction((lines) => JSON.stringify(window.quilmor.announcements.at(-1)) === lines,
-                                 { timeout: 20000 }, JSON.stringify(menu));
+                                 { timeout: watchdog }, JSON.stringify(menu));
       for (let again = 1; again <= 2; ++again) {
         const before = (await announced(page)).length;
         await type(page, '1');
@@ -309,7 +309,7 @@ describe('screen readers', () => {
       await announcementsUpTo(page, 5);
       // Once an announcement is over, its lines are back in the page's text alone.
       await page.waitForFunction(() => [...document.querySelectorAll('#announcements p')].every((p) => p.textContent === '') &&
-                                   !document.querySelector('#page-text [aria-hidden]'), { timeout: 10000 });
+                                   !document.querySelector('#page-text [aria-hidden]'), { timeout: watchdog });
       const cdp = await page.createCDPSession();
       const { nodes } = await cdp.send('Accessibility.getFullAXTree');
       const shown = nodes.filter((node) => !node.ignored);

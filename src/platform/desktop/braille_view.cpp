@@ -63,12 +63,19 @@ void BrailleView::ShowAnswer(const std::string& promptLastLine, const std::strin
   line = promptLastLine.empty() ? typed : promptLastLine + " " + typed;
   line_ = *answerLine_;
   cursor_ = line.size();
-  column_ = WindowOf(cursor_);
+  column_ = AnswerWindow();
 }
 
 void BrailleView::SetWidth(int cells) {
   width_ = std::max(cells, 1);
-  column_ = answerLine_ && line_ == *answerLine_ ? WindowOf(cursor_) : 0;
+  column_ = answerLine_ && line_ == *answerLine_ ? AnswerWindow() : 0;
+}
+
+// The window ends at the cursor's cell: the answer's end, and as much of the prompt's line
+// before it as fits.
+std::size_t BrailleView::AnswerWindow() const {
+  const std::size_t width = static_cast<std::size_t>(width_);
+  return cursor_ < width ? 0 : cursor_ + 1 - width;
 }
 
 std::size_t BrailleView::WindowOf(std::size_t column) const {

@@ -36,8 +36,9 @@ class BrailleView {
   void ShowPage(const std::vector<std::string>& lines);
   // At a prompt: its last line becomes the prompt's last line, then the answer as typed (the
   // page's last line of that text, else a line added after them); the view shows it, the
-  // window where the next character goes, and the cursor stands there. The line keys still
-  // reach the page's other lines.
+  // window ending where the next character goes (the answer's end and as much of the prompt's
+  // line before it as fits), and the cursor stands there. The line keys still reach the
+  // page's other lines.
   void ShowAnswer(const std::string& promptLastLine, const std::string& typed);
   // Moves the window for a moving key; false when it stays where it is.
   bool Move(BrailleKey::Kind key);
@@ -55,6 +56,8 @@ class BrailleView {
   const std::string* Line() const { return line_ < lines_.size() ? &lines_[line_] : nullptr; }
   // The start of the window that holds `column`.
   std::size_t WindowOf(std::size_t column) const;
+  // The start of the window at a prompt, whose last cell is the cursor's.
+  std::size_t AnswerWindow() const;
   // The start of the last window of line `index`.
   std::size_t LastWindowOf(std::size_t index) const;
 

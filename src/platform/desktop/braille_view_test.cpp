@@ -83,13 +83,39 @@ TEST(BrailleViewTest, AnAnswerFollowsThePromptsLastLineWithTheCursorWhereTheNext
   EXPECT_EQ(view.Cursor(), std::nullopt);
   EXPECT_TRUE(view.Move(BrailleKey::LineDown));
   EXPECT_EQ(Shown(view), "OF TRIALS 12");
-  // Past the width the window goes on with the answer.
+  // Past the width the window ends at the cursor, the prompt's line before the answer.
   view.ShowAnswer("OF TRIALS", "12345678901");
-  EXPECT_EQ(Shown(view), "1");
-  EXPECT_EQ(view.Cursor(), 1);
+  EXPECT_EQ(Shown(view), " TRIALS 12345678901");
+  EXPECT_EQ(view.Cursor(), 19);
   EXPECT_TRUE(view.Move(BrailleKey::PanLeft));
   EXPECT_EQ(Shown(view), "OF TRIALS 1234567890");
   EXPECT_EQ(view.Cursor(), std::nullopt);
+}
+
+// A short display at a prompt: the answer's end, as much of the prompt's last line before it
+// as fits, the cursor after the last character typed; an answer longer than the display shows
+// its end.
+TEST(BrailleViewTest, AShortDisplayAtAPromptShowsTheAnswersEndAfterThePromptsLine) {
+  struct Case {
+    int width;
+    const char* typed;
+    const char* shown;
+    int cursor;
+  };
+  const Case cases[] = {
+      {20, "", "and press return. ", 18},
+      {20, "re", "nd press return. re ", 19},
+      {20, "anxiety", "ess return. anxiety", 19},
+      {20, "generalized anxiety disorder", "ed anxiety disorder ", 19},
+      {12, "PHQ-9", "turn. PHQ-9 ", 11},
+      {40, "anxiety", "and press return. anxiety", 25},
+  };
+  for (const Case& c : cases) {
+    BrailleView view = Page({"Enter diagnostic sign", "and press return."}, c.width);
+    view.ShowAnswer("and press return.", c.typed);
+    EXPECT_EQ(view.Window().substr(0, std::string(c.shown).size()), c.shown) << c.width << " " << c.typed;
+    EXPECT_EQ(view.Cursor(), c.cursor) << c.width << " " << c.typed;
+  }
 }
 
 TEST(BrailleViewTest, APromptLineNotOnThePageIsAddedAfterIt) {

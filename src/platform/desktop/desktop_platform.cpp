@@ -13,6 +13,7 @@
 #include "platform/desktop/braille_binding.h"
 #include "platform/desktop/sdl_keys.h"
 #include "platform/voice/speech_binding.h"
+#include "platform/voice/speech_driver.h"
 #include "platform/desktop/window_surface.h"
 #include "platform/desktop/x_window_watch.h"
 #include "platform/prefs/display_preferences.h"
@@ -243,6 +244,7 @@ void DesktopPlatform::WaitForInput() {
   EndIfClosed();
   Present();
   ShowViews();
+  if (const std::string notice = SoundDeviceNotice(); !notice.empty()) std::fprintf(stderr, "%s\n", notice.c_str());
   if (!KeysWaiting()) WaitEvent(kWaitTimeoutMs);
   EndIfClosed();
 }

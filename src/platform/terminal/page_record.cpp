@@ -9,12 +9,14 @@ PageRecord::PageRecord(bool liveEcho) : liveEcho_(liveEcho) {}
 void PageRecord::StartLine() {
   if (newPage_) {
     if (lineOpen_) text_ += "\n\n";
+    else if (afterAside_) text_ += '\n';
     newPage_ = false;
     written_.clear();
   } else if (lineOpen_) {
     text_ += '\n';
   }
   lineOpen_ = true;
+  afterAside_ = false;
 }
 
 void PageRecord::Notice(std::string_view text) {
@@ -80,6 +82,12 @@ void PageRecord::LeaveLine() {
   if (!lineOpen_) return;
   text_ += '\n';
   lineOpen_ = false;
+}
+
+void PageRecord::LineAside() {
+  LeaveLine();
+  afterAside_ = true;
+  newPage_ = true;
 }
 
 void PageRecord::WriteAgain() {

@@ -34,6 +34,9 @@ class PageRecord : public PageView {
   // The program is about to stop: a line being typed is ended, so that the shell writes on a
   // line of its own.
   void LeaveLine();
+  // A line is about to be written aside (standard error) between two pages: the line open is
+  // ended, and the next page stands one empty line below it.
+  void LineAside();
   // The program continues after a stop: the current page's lines written so far are written
   // again as a block of their own, and an answer being typed with its prompt.
   void WriteAgain();
@@ -50,6 +53,7 @@ class PageRecord : public PageView {
   const bool liveEcho_;
   std::string text_;
   bool lineOpen_ = false;   // the cursor stands at the end of a line written
+  bool afterAside_ = false;  // the cursor stands at the start of a line after one aside
   bool newPage_ = true;     // no line of the current page has been written yet
   std::vector<PageLine> written_;  // the current page's lines written so far
   bool answering_ = false;  // a prompt's line is open

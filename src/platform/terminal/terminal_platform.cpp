@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/terminal/page_record.h"
 #include "platform/terminal/terminal_mode.h"
 #include "platform/voice/speech_binding.h"
+#include "platform/voice/speech_driver.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 // A wait with nothing happening returns after this long; the caller simply waits again.
 constexpr int kWaitTimeoutMs = 1000;
+// Longest wait, before the first spoken page, for the built-in voice to find its sound device
+// or none.
+constexpr std::chrono::milliseconds kNoticeSettle{1000};
 // The program ends when standard output is a closed pipe, with the shell's code for it.
 constexpr int kClosedOutputExitCode = 128 + SIGPIPE;
 
@@ -76,6 +81,9 @@ class TerminalPlatform : public BackendPlatform {
   // After a stop (Ctrl+Z, or SIGTSTP from outside) the page is written again, below what the
   // shell wrote meanwhile.
   void WriteAgainIfContinued();
+  // The built-in voice's missing sound device, once, on standard error: before the page
+  // whose speech found it missing, never between a page's lines.
+  void TellSoundDeviceNotice();
 
   TerminalMode mode_;
   PageRecord record_;
@@ -193,8 +201,17 @@ void TerminalPlatform::WriteAgainIfContinued() {
   WriteRecord();
 }
 
+void TerminalPlatform::TellSoundDeviceNotice() {
+  const std::string notice = SoundDeviceNotice(kNoticeSettle);
+  if (notice.empty()) return;
+  record_.LineAside();
+  WriteRecord();
+  std::fprintf(stderr, "%s\n", notice.c_str());
+}
+
 void TerminalPlatform::WaitForInput() {
   WriteAgainIfContinued();
+  TellSoundDeviceNotice();
   ShowViews();
   WriteRecord();
   if (KeysWaiting()) return;
@@ -211,6 +228,7 @@ void TerminalPlatform::WaitForInput() {
 // being said when it is pressed, never the page after the pause; they reach the program one
 // at each wait after it (ReadAhead). Keys of a script are left to be read when it asks.
 void TerminalPlatform::Delay(int milliseconds) {
+  TellSoundDeviceNotice();
   ShowViews();
   WriteRecord();
   const long long deadline = NowMs() + std::max(milliseconds, 0);

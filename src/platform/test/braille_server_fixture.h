@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/test/temporary_folder.h"
+#include "platform/test/test_watchdog.h"
 
 namespace braille_server_test {
 
@@ -26,8 +27,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 namespace fs = std::filesystem;
 
-// What brltty does arrives on the display within this.
-inline constexpr auto kArrival = std::chrono::seconds(5);
+// What brltty does on the display is waited for this long at most: the watchdog, which only
+// catches a hang.
+inline constexpr auto kArrival = kTestWatchdog;
 
 // Polls `done` every 10 ms until it holds or `bound` has passed.
 inline bool WaitUntil(const std::function<bool()>& done, Clock::duration bound = kArrival) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/test/temporary_folder.h"
+#include "platform/test/test_watchdog.h"
 
 namespace speech_server_test {
 
@@ -23,8 +24,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 namespace fs = std::filesystem;
 
-// What the server does (the output module runs a shell per message) arrives within this.
-inline constexpr auto kArrival = std::chrono::seconds(5);
+// What the server does (the output module runs a shell per message) is waited for this long
+// at most: the watchdog, which only catches a hang.
+inline constexpr auto kArrival = kTestWatchdog;
 
 struct Message {
   int rate = 0;

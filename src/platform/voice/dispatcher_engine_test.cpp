@@ -427,7 +427,7 @@ TEST_P(HostilePeerTest, NoCallWaitsAndTheLinesGoElsewhere) {
     engine.Silence();
     engine.Connected();
     return refused;
-  }, std::chrono::seconds(3))) << "the lines never went elsewhere";
+  })) << "the lines never went elsewhere";
   EXPECT_FALSE(engine.Connected());
   engine_.reset();
 }

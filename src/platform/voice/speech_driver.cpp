@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <string>
 #include <thread>
 
@@ -49,11 +50,41 @@ void QuietenSoundLibrary() {
   (void)quietened;
 }
 
-// One line on standard error, the first time no sound device can be opened.
+// What the driver has to tell of its sound device, kept until a backend tells it where it
+// belongs (SoundDeviceNotice): the first time no device can be opened, once.
+struct Notice {
+  std::mutex mutex;
+  std::condition_variable settled;  // no driver is bringing its device up any more
+  int starting = 0;                 // drivers bringing the synthesizer and the device up
+  bool found = false;               // a line was made: never another
+  std::string line;                 // the line not yet taken
+  bool held = false;                // never told in this process
+};
+Notice& TheNotice() {
+  static Notice notice;
+  return notice;
+}
+
 void TellNoSoundDevice() {
-  static std::atomic<bool> told{false};
-  if (told.exchange(true)) return;
-  std::fprintf(stderr, "the built-in voice has no sound device (%s)\n", SDL_GetError());
+  Notice& notice = TheNotice();
+  std::lock_guard lock(notice.mutex);
+  if (notice.found) return;
+  notice.found = true;
+  notice.line = std::string("the built-in voice has no sound device (") + SDL_GetError() + ")";
+}
+
+// A driver's start is under way from Start until its speaking thread knows whether its
+// device can be had.
+void StartBegun() {
+  std::lock_guard lock(TheNotice().mutex);
+  ++TheNotice().starting;
+}
+void StartSettled() {
+  {
+    std::lock_guard lock(TheNotice().mutex);
+    --TheNotice().starting;
+  }
+  TheNotice().settled.notify_all();
 }
 
 class Driver;
@@ -165,6 +196,7 @@ bool Driver::Start() {
   Lock lock(mutex_);
   if (state_ != State::NotStarted) return state_ != State::Failed;
   state_ = State::Starting;
+  StartBegun();
   thread_ = std::thread([self = shared_from_this()] {
     self->Begin();
     SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) for threads it did not make
@@ -181,9 +213,11 @@ void Driver::Begin() {
   if (!voice || stopping_ || !OpenDevice(lock)) {
     state_ = State::Failed;
     queue_.clear();
+    StartSettled();
     return;
   }
   state_ = State::Running;
+  StartSettled();
   Run(lock);
 }
 
@@ -350,4 +384,17 @@ class BuiltinSynthesizer final : public Synthesizer {
 
 std::unique_ptr<Synthesizer> MakeBuiltinSynthesizer(const SpeechPreferences& preferences) {
   return std::make_unique<BuiltinSynthesizer>(preferences);
+}
+
+void HoldSoundDeviceNotice() {
+  std::lock_guard lock(TheNotice().mutex);
+  TheNotice().held = true;
+}
+
+std::string SoundDeviceNotice(std::chrono::milliseconds settle) {
+  Notice& notice = TheNotice();
+  std::unique_lock lock(notice.mutex);
+  if (notice.held) return {};
+  notice.settled.wait_for(lock, settle, [&] { return notice.starting == 0; });
+  return std::exchange(notice.line, {});
 }

@@ -17,6 +17,7 @@
 
 #include "platform/core/synthesizer_device.h"
 #include "platform/test/temporary_folder.h"
+#include "platform/test/test_watchdog.h"
 #include "testing/watchdog.h"
 
 namespace {
@@ -74,9 +75,10 @@ size_t Threads() {
 // A call that could hold the caller for as long as the sound plays ends the test program past this.
 constexpr auto kHangBound = std::chrono::seconds(30);
 
-// Polls `done` every 10 ms for at most `seconds`; false when it never held.
+// Polls `done` every 10 ms until it holds; false when it never did within `seconds` (the
+// watchdog unless told).
 template <typename F>
-bool WaitUntil(F&& done, double seconds = 10) {
+bool WaitUntil(F&& done, double seconds = kTestWatchdog.count()) {
   for (auto start = Clock::now(); !done();) {
     if (SecondsSince(start) > seconds) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -136,21 +138,21 @@ class SpeechDriverTest : public testing::Test {
     device_->Close();
   }
 
-  // Waits (bounded) until the driver has let its audio device go, and SDL's audio thread
-  // with it; false when it never did.
-  bool WaitUntilDeviceClosed(double seconds) const {
-    return WaitUntil([&] { return !HoldsOpen(deviceFile_) && !AudioThreadRuns(); }, seconds);
+  // Waits until the driver has let its audio device go, and SDL's audio thread with it;
+  // false when it never did.
+  bool WaitUntilDeviceClosed() const {
+    return WaitUntil([&] { return !HoldsOpen(deviceFile_) && !AudioThreadRuns(); });
   }
 
   // The sound of these lines and the end of their block, spoken on a device opened afresh
   // (its file is made anew at the open).
   Sound SoundOf(std::initializer_list<const char*> lines) {
-    EXPECT_TRUE(WaitUntilDeviceClosed(30));
+    EXPECT_TRUE(WaitUntilDeviceClosed());
     fs::remove(audioFile_);
     for (const char* line : lines) Speak(line);
     Speak(".");
-    EXPECT_TRUE(WaitUntil([&] { return fs::exists(audioFile_); }, 5));
-    EXPECT_TRUE(WaitUntilDeviceClosed(30));
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(audioFile_); }));
+    EXPECT_TRUE(WaitUntilDeviceClosed());
     return FindSound(ReadSamples(audioFile_));
   }
 
@@ -202,12 +204,14 @@ TEST_F(SpeechDriverTest, SilenceCutsTheLineAndEverythingQueued) {
   Speak(kLongLine);
   // Cut once the first line is heard.
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(audioFile_) && FindSound(ReadSamples(audioFile_)).loud > 0; }));
+  const size_t playedBefore = ReadSamples(audioFile_).size();
   synthesizer_->Silence();
-  ASSERT_TRUE(WaitUntilDeviceClosed(10));  // nothing queued for a moment: let go
+  ASSERT_TRUE(WaitUntilDeviceClosed());  // nothing queued for a moment: let go
   Sound sound = FindSound(ReadSamples(audioFile_));
-  // The three lines would sound for about 12 seconds; the sound ends near the silence.
+  // The three lines would sound for about 12 seconds; the sound ends near the silence, however
+  // long this test took to see the first line.
   EXPECT_GT(sound.loud, 0u);
-  EXPECT_LT(Seconds(sound.last), 1.5);
+  EXPECT_LT(Seconds(sound.last), Seconds(playedBefore) + 1.5);
   // The driver speaks again after a silence.
   EXPECT_GT(SoundOf({kLine}).loud, 0u);
 }
@@ -216,10 +220,10 @@ TEST_F(SpeechDriverTest, TheDeviceIsLetGoWhenSpeechHasEnded) {
   MakeDriver(audioFile_.string(), "1");
   Speak(kLine);
   Speak(".");  // the end of the block: the device goes once the line is heard
-  ASSERT_TRUE(WaitUntilDeviceClosed(5));
+  ASSERT_TRUE(WaitUntilDeviceClosed());
   Speak(kLine);  // no end of the block: the device opens for it, and goes when nothing comes for a moment
-  ASSERT_TRUE(WaitUntil([&] { return HoldsOpen(audioFile_); }, 5));
-  ASSERT_TRUE(WaitUntilDeviceClosed(5));
+  ASSERT_TRUE(WaitUntil([&] { return HoldsOpen(audioFile_); }));
+  ASSERT_TRUE(WaitUntilDeviceClosed());
 }
 
 TEST_F(SpeechDriverTest, TheRateSetsTheLengthOfALine) {
@@ -241,7 +245,7 @@ TEST_F(SpeechDriverTest, ALoneDotIsSilent) {
   // Bytes written before an utterance's create are not part of it.
   device_->Write("hello there", 11);
   Speak(".");
-  ASSERT_TRUE(WaitUntilDeviceClosed(5));
+  ASSERT_TRUE(WaitUntilDeviceClosed());
   EXPECT_EQ(FindSound(ReadSamples(audioFile_)).loud, 0u);
 }
 
@@ -253,8 +257,8 @@ TEST_F(SpeechDriverTest, EveryByteValueInALineIsSpokenWithoutHarm) {
   Speak(std::string(300, '\0'));
   Speak("point.");
   Speak(".");
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(audioFile_); }, 5));  // opened by the speaking thread
-  ASSERT_TRUE(WaitUntilDeviceClosed(60));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(audioFile_); }));  // opened by the speaking thread
+  ASSERT_TRUE(WaitUntilDeviceClosed());
   EXPECT_GT(FindSound(ReadSamples(audioFile_)).loud, 0u);
   // The driver still speaks after them.
   EXPECT_GT(SoundOf({"yes  "}).loud, 0u);
@@ -266,7 +270,7 @@ TEST_F(SpeechDriverTest, ALostAudioDeviceNeverHoldsTheProgram) {
   Watchdog watchdog(kHangBound);
   for (int i = 0; i < 3; ++i) {
     Speak(kLine);
-    EXPECT_TRUE(WaitUntilDeviceClosed(5)) << i;
+    EXPECT_TRUE(WaitUntilDeviceClosed()) << i;
   }
 }
 
@@ -283,25 +287,27 @@ TEST_F(SpeechDriverTest, AStalledAudioDeviceHoldsNothing) {
 }
 
 // With no sound card, the sound library's own lines stay off standard error, and the driver
-// says once that it has no sound device, however often it is tried.
-TEST_F(SpeechDriverTest, NoSoundDeviceIsToldOnceAndTheLibrarysOwnLinesAreKeptOff) {
+// prints nothing itself: it keeps one line saying it has no sound device, however often it is
+// tried, for the backend to tell once.
+TEST_F(SpeechDriverTest, NoSoundDeviceIsKeptAsOneNoticeAndTheLibrarysOwnLinesAreKeptOff) {
   setenv("SDL_AUDIODRIVER", "alsa", 1);
   testing::internal::CaptureStderr();
   bool started = false;
+  std::string notices;
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::unique_ptr<Synthesizer> synthesizer = MakeBuiltinSynthesizer({});
-    // It counts as running until its speaking thread has found no device.
-    started = !WaitUntil([&] { return !synthesizer->Start(); }, 5) || started;
+    started = synthesizer->Start() && started;
+    // Taken once the driver knows: the wait is for its start, bounded.
+    notices += SoundDeviceNotice(std::chrono::seconds(20)) + "|";
+    started = synthesizer->Start() || started;
   }
   const std::string said = testing::internal::GetCapturedStderr();
   unsetenv("SDL_AUDIODRIVER");
   if (started) GTEST_SKIP() << "this machine has a sound device";
-  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
-  constexpr std::string_view kTold = "the built-in voice has no sound device";
-  const size_t first = said.find(kTold);
-  ASSERT_NE(first, std::string::npos) << said;
-  EXPECT_EQ(said.find(kTold, first + 1), std::string::npos) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(said, "");
+  EXPECT_TRUE(notices.starts_with("the built-in voice has no sound device (")) << notices;
+  EXPECT_TRUE(notices.ends_with(")||")) << notices;  // the second driver finds none, unsaid
+  EXPECT_EQ(SoundDeviceNotice(), "");
 }
 
 }  // namespace
