@@ -222,7 +222,11 @@ Module.quilmorPage = (function () {
     }
   }
 
-  canvas.addEventListener('pointerdown', () => program.focus());
+  // A press on the page gives it the keys, but at a prompt the answer field keeps them (and a
+  // phone its keyboard).
+  const answerField = document.getElementById('answer');
+  canvas.addEventListener('pointerdown', () => document.activeElement !== answerField && program.focus());
+  canvas.addEventListener('mousedown', (event) => document.activeElement === answerField && event.preventDefault());
   program.focus();
 
   // --- the page's text for screen readers -----------------------------------------------------
