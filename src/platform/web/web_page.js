@@ -49,12 +49,15 @@ Module.quilmorPage = (function () {
       console.warn('quilmor: speech preferences not read from the browser storage', error);
     }
   }
+  // Each returns whether the storage took it.
   function keepPreferences(path) {
     try {
       localStorage.setItem(kPreferencesBytes, charactersOf(FS.readFile(path)));
       localStorage.removeItem(kPreferencesText);
+      return true;
     } catch (error) {
       console.warn('quilmor: speech preferences not kept in the browser storage', error);
+      return false;
     }
   }
 
@@ -65,8 +68,10 @@ Module.quilmorPage = (function () {
   function keepSettings(path) {
     try {
       localStorage.setItem(kSettingsBytes, charactersOf(FS.readFile(path)));
+      return true;
     } catch (error) {
       console.warn('quilmor: the settings not kept in the browser storage', error);
+      return false;
     }
   }
   function restoreSettings(path) {
