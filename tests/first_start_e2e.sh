@@ -50,10 +50,10 @@ status=0
 fresh_account
 start_program "$quilmor" --home
 find_window QUILSET
-wait_for_screen 10 "quilmor --home in a fresh account: no QUILSET title page in the window" \
+wait_for_screen "quilmor --home in a fresh account: no QUILSET title page in the window" \
   expect_text "QUILMOR SETUP" 10 50 3 5 25 FFFFFF || true
 press space 2 2 2
-wait_until 10 window_shown QUILMOR || fail "QUILSET's window did not hand over to QUILMOR's"
+wait_until window_shown QUILMOR || fail "QUILSET's window did not hand over to QUILMOR's"
 kill_program QUILMOR
 [ -s "$home_folder/QUILMOR.DAT" ] || fail "the window's QUILSET wrote no QUILMOR.DAT in the home folder"
 
@@ -61,7 +61,7 @@ kill_program QUILMOR
 mkdir -p empty
 (cd empty && exec "$quilmor") >out 2>err &
 pid=$!
-wait_until 10 window_shown QUILMOR || fail "plain quilmor without settings showed no window of its own"
+wait_until window_shown QUILMOR || fail "plain quilmor without settings showed no window of its own"
 window_gone QUILSET || fail "plain quilmor without settings started QUILSET"
 kill_program QUILMOR
 
