@@ -27,6 +27,8 @@ constexpr int kWaitTimeoutMs = 1000;
 // Reading keys and presenting look at the window's events at least this often, so that a
 // close is seen while the program works through keys typed ahead or speaks.
 constexpr Uint64 kEventCheckMs = 10;
+// Longest wait at the window's close for a key still held to come up.
+constexpr Uint64 kKeysUpWaitMs = 5000;
 
 std::runtime_error SdlError(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
 
@@ -85,6 +87,7 @@ SDL_Window* OpenWindow(const char* title) {
 class DesktopPlatform : public BackendPlatform {
  public:
   explicit DesktopPlatform(const char* title);
+  ~DesktopPlatform() override;
 
   void WaitForInput() override;
   void Delay(int milliseconds) override;
@@ -102,6 +105,9 @@ class DesktopPlatform : public BackendPlatform {
   // Waits up to `timeoutMs` for an event and translates it and all that came with it.
   void WaitEvent(int timeoutMs);
   void EndIfClosed() const;
+  // Waits, bounded, until no key is held: a key still down when the window closes (QUILSET's
+  // last answer, before it hands over) would repeat into the next program's window.
+  void AwaitKeysUp();
   void ToggleFullScreen();
   void StartBraille();
   // Delivers the keys typed on the braille display.
@@ -225,6 +231,24 @@ void DesktopPlatform::WaitEvent(int timeoutMs) {
     Translate(event);
   }
   TranslatePending();
+}
+
+DesktopPlatform::~DesktopPlatform() { AwaitKeysUp(); }
+
+void DesktopPlatform::AwaitKeysUp() {
+  const Uint64 deadline = SDL_GetTicks64() + kKeysUpWaitMs;
+  for (;;) {
+    SDL_PumpEvents();
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    if (closed_ || std::none_of(state, state + count, [](Uint8 down) { return down != 0; })) return;
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= deadline) return;
+    SDL_Event event;  // what comes meanwhile is no one's: the program has ended
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<Uint64>(deadline - now, kWaitTimeoutMs))) &&
+        event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
+      return;
+  }
 }
 
 void DesktopPlatform::EndIfClosed() const {
