@@ -1,6 +1,5 @@
 #include "platform/prefs/display_preferences.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/prefs/preferences_text.h"
@@ -22,6 +21,8 @@ std::vector<PreferencesKey> DisplayKeys(DisplayPreferences& preferences) {
           Choice("braille", "on or off", "on", "off", preferences.braille)};
 }
 
+const PreferencesKind<DisplayPreferences> kDisplayFile{"display preferences", DisplayKeys};
+
 }  // namespace
 
 std::string DisplayPreferencesPath(const char* xdgConfigHome, const char* home) {
@@ -31,22 +32,12 @@ std::string DisplayPreferencesPath(const char* xdgConfigHome, const char* home) 
 std::string DisplayPreferencesPath() { return DisplayPreferencesPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")); }
 
 DisplayReading ParseDisplayPreferences(std::string_view text, std::string_view source) {
-  DisplayReading reading;
-  reading.warnings = ParsePreferences(text, source, DisplayKeys(reading.preferences));
-  return reading;
+  return ParsePreferencesOf(kDisplayFile, text, source);
 }
 
-DisplayReading ReadDisplayPreferences(const std::string& path) {
-  DisplayReading reading;
-  reading.warnings = ReadPreferences(path, "display preferences", DisplayKeys(reading.preferences));
-  return reading;
-}
+DisplayReading ReadDisplayPreferences(const std::string& path) { return ReadPreferencesOf(kDisplayFile, path); }
 
-DisplayPreferences LoadDisplayPreferences() {
-  DisplayReading reading = ReadDisplayPreferences(DisplayPreferencesPath());
-  for (const std::string& warning : reading.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-  return reading.preferences;
-}
+DisplayPreferences LoadDisplayPreferences() { return LoadPreferencesOf(kDisplayFile, DisplayPreferencesPath()); }
 
 int PresentedColour(int colour, const DisplayPreferences& preferences) {
   colour &= 15;

@@ -7,15 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/prefs/preferences_text.h"
+
 struct DisplayPreferences {
   bool highContrast = false;  // "contrast = high": the dark colours presented bright
   bool braille = true;        // "braille = off": no braille display is taken
 };
 
-struct DisplayReading {
-  DisplayPreferences preferences;
-  std::vector<std::string> warnings;  // one line for each thing ignored
-};
+using DisplayReading = PreferencesRead<DisplayPreferences>;
 
 // $XDG_CONFIG_HOME/quilmor/display.conf, or $HOME/.config/quilmor/display.conf; empty when
 // neither gives an absolute folder.

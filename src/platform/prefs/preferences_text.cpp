@@ -1,6 +1,7 @@
 #include "platform/prefs/preferences_text.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/prefs/preferences_file.h"
@@ -99,4 +100,8 @@ std::string PreferencesPath(const char* xdgConfigHome, const char* home, std::st
   if (xdgConfigHome && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/quilmor/" + std::string(name);
   if (home && home[0] == '/') return std::string(home) + "/.config/quilmor/" + std::string(name);
   return {};
+}
+
+void TellPreferencesWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
 }

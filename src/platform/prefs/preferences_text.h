@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One "key = value" line, key and value without the blanks around them.
@@ -41,3 +42,43 @@ std::vector<std::string> ReadPreferences(const std::string& path, std::string_vi
 // $XDG_CONFIG_HOME/quilmor/NAME, or $HOME/.config/quilmor/NAME when the first is unset, empty
 // or relative; empty when neither gives an absolute folder.
 std::string PreferencesPath(const char* xdgConfigHome, const char* home, std::string_view name);
+
+// What reading a preferences file gives: its values, and one warning for each thing ignored.
+template <typename Values>
+struct PreferencesRead {
+  Values preferences;
+  std::vector<std::string> warnings;
+};
+
+// One kind of preferences file: what the warnings call it, and the table of its keys, each
+// applied to the values it fills. Every preferences file is read through the four below.
+template <typename Values>
+struct PreferencesKind {
+  std::string_view what;  // "speech preferences"
+  std::vector<PreferencesKey> (*keys)(Values& values);
+};
+
+// The values of a file's text; `source` names it in the warnings.
+template <typename Values>
+PreferencesRead<Values> ParsePreferencesOf(const PreferencesKind<Values>& kind, std::string_view text,
+                                           std::string_view source) {
+  PreferencesRead<Values> read;
+  read.warnings = ParsePreferences(text, source, kind.keys(read.preferences));
+  return read;
+}
+// The values of the file at `path`: a missing file (or an empty path) gives the defaults silently.
+template <typename Values>
+PreferencesRead<Values> ReadPreferencesOf(const PreferencesKind<Values>& kind, const std::string& path) {
+  PreferencesRead<Values> read;
+  read.warnings = ReadPreferences(path, kind.what, kind.keys(read.preferences));
+  return read;
+}
+// Tells each warning on standard error, one a line.
+void TellPreferencesWarnings(const std::vector<std::string>& warnings);
+// The values a backend starts with: as read, what was ignored told on standard error.
+template <typename Values>
+Values LoadPreferencesOf(const PreferencesKind<Values>& kind, const std::string& path) {
+  PreferencesRead<Values> read = ReadPreferencesOf(kind, path);
+  TellPreferencesWarnings(read.warnings);
+  return std::move(read.preferences);
+}

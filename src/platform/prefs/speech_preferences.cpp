@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -87,6 +86,8 @@ std::string WithRate(std::string_view text, int rate) {
   return out;
 }
 
+const PreferencesKind<SpeechPreferences> kSpeechFile{"speech preferences", SpeechKeys};
+
 }  // namespace
 
 std::string SpeechPreferencesPath(const char* xdgConfigHome, const char* home) {
@@ -96,22 +97,12 @@ std::string SpeechPreferencesPath(const char* xdgConfigHome, const char* home) {
 std::string SpeechPreferencesPath() { return SpeechPreferencesPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")); }
 
 PreferencesReading ParseSpeechPreferences(std::string_view text, std::string_view source) {
-  PreferencesReading reading;
-  reading.warnings = ParsePreferences(text, source, SpeechKeys(reading.preferences));
-  return reading;
+  return ParsePreferencesOf(kSpeechFile, text, source);
 }
 
-PreferencesReading ReadSpeechPreferences(const std::string& path) {
-  PreferencesReading reading;
-  reading.warnings = ReadPreferences(path, "speech preferences", SpeechKeys(reading.preferences));
-  return reading;
-}
+PreferencesReading ReadSpeechPreferences(const std::string& path) { return ReadPreferencesOf(kSpeechFile, path); }
 
-SpeechPreferences LoadSpeechPreferences(const std::string& path) {
-  PreferencesReading reading = ReadSpeechPreferences(path);
-  for (const std::string& warning : reading.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-  return reading.preferences;
-}
+SpeechPreferences LoadSpeechPreferences(const std::string& path) { return LoadPreferencesOf(kSpeechFile, path); }
 
 std::vector<std::string> SaveSpeechRate(const std::string& path, int rate, PreferencesLocking locking) {
   auto withRate = [rate](std::string_view text) { return WithRate(text, rate); };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/prefs/preferences_file.h"
+#include "platform/prefs/preferences_text.h"
 
 inline constexpr int kSlowestRate = 80;    // words a minute
 inline constexpr int kFastestRate = 450;
@@ -26,10 +27,7 @@ struct SpeechPreferences {
   TypedEcho echo = TypedEcho::Characters;
 };
 
-struct PreferencesReading {
-  SpeechPreferences preferences;
-  std::vector<std::string> warnings;  // one line for each thing ignored
-};
+using PreferencesReading = PreferencesRead<SpeechPreferences>;
 
 // $XDG_CONFIG_HOME/quilmor/speech.conf, or $HOME/.config/quilmor/speech.conf when the
 // first is unset, empty or relative; empty when neither gives an absolute folder.

@@ -38,7 +38,7 @@ EM_JS(void, JsAnswerStarted, (int number, const char* label), {
 EM_JS(void, JsAnswerChanged, (const char* answer), { Module.quilmorControls.answerChanged(UTF8ToString(answer)); });
 EM_JS(void, JsAnswerEnded, (), { Module.quilmorControls.answerEnded(); });
 EM_JS(void, JsCopyText, (const char* all), {
-  Module.quilmorControls.pageShown(UTF8ToString(all).split('\n').filter((line) => line !== ''));
+  Module.quilmorControls.pageShown(UTF8ToString(all).split('\n').filter((line) => line.length > 0));
 });
 EM_ASYNC_JS(void, JsWaitForKey, (), { await Module.quilmorPage.nextKey(); });
 EM_ASYNC_JS(void, JsSleep, (int milliseconds), { await new Promise(resolve => setTimeout(resolve, milliseconds)); });
