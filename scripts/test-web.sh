@@ -3,7 +3,8 @@
 # expected_run (build/), installs the tests' npm packages from tests/web/package-lock.json,
 # then drives the site in Debian's chromium headless: the sessions, the page's text and the
 # listener's keys (tests/web/web_test.mjs), phones, tablets, the browser's own keys, offline
-# visits, contrast and stored states (tests/web/device_test.mjs), a low-vision visitor's window
+# visits, contrast and stored states (tests/web/device_test.mjs), damaged storage, a cache that
+# heals and a new build (tests/web/storage_test.mjs), a low-vision visitor's window
 # sizes, zoom, focus, magnified answer, taps, layout at load and first page heard through a real
 # Speech Dispatcher (tests/web/low_vision_test.mjs); the sessions and the low-vision tests that
 # Firefox can run again in Debian's firefox-esr headless (installed with the site's packages);
@@ -37,7 +38,7 @@ QUIL_EXPECTED_RUN=$(pwd)/build/tests/expected_run
 QUIL_SOURCE=$(pwd)
 export QUIL_SITE QUIL_EXPECTED_RUN QUIL_SOURCE
 node --test --test-reporter=spec --test-timeout="$test_timeout" tests/web/web_test.mjs tests/web/device_test.mjs \
-  tests/web/low_vision_test.mjs 2>&1 |
+  tests/web/storage_test.mjs tests/web/low_vision_test.mjs 2>&1 |
   tee "$report" || status=$?
 # The same sessions and low-vision tests in Debian's firefox-esr, driven over WebDriver BiDi.
 QUIL_BROWSER=firefox node --test --test-reporter=spec --test-timeout="$test_timeout" tests/web/web_test.mjs \

@@ -197,8 +197,11 @@ TEST_P(RateChangedAtOnce, NoCopyLosesTheListenersLinesAndAReaderNeverSeesAPartFi
   for (const std::string& text : wrongReads) ADD_FAILURE() << "a reader saw:\n" << text;
   const std::string last = Read(speech);
   EXPECT_TRUE(KeepsTheListenersLines(last)) << last;
-  // A rate one of the copies set: 175 and one step up from it.
-  EXPECT_TRUE(last.find("rate = 175\n") != std::string::npos || last.find("rate = 193\n") != std::string::npos) << last;
+  // A rate one of the copies set last: each ends where it started, which is 175 or, for a copy
+  // that started after others had stepped up, a step or a few above it.
+  bool known = false;
+  for (const char* rate : {"rate = 175\n", "rate = 193\n", "rate = 212\n", "rate = 233\n"}) known = known || last.find(rate) != std::string::npos;
+  EXPECT_TRUE(known) << last;
   for (const auto& entry : fs::directory_iterator(config / "quilmor"))
     EXPECT_TRUE(entry.path() == speech || entry.path().filename() == ".lock") << "left behind: " << entry.path();
 }

@@ -4,6 +4,7 @@
 // that stands on the page. Every view of the page's lines is given them from here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct RecordedGlyph {
 
 class TextRecord {
  public:
+  // Room for as many glyphs as a page can hold, so that recording never allocates as pages
+  // of more text come and go.
+  TextRecord() { glyphs_.reserve(kMostGlyphs); }
+
   // A new page: nothing is recorded.
   void Clear();
   // A glyph drawn: it takes the place of the glyphs whose cells it covers (a glyph that draws
@@ -52,6 +57,8 @@ class TextRecord {
   const std::vector<RecordedGlyph>& glyphs() const { return glyphs_; }
 
  private:
+  // The page's cells at the smallest print (9 by 15 dots) and the console's 80 by 25.
+  static constexpr std::size_t kMostGlyphs = (640 / 9) * (350 / 15) + 80 * 25;
   std::vector<RecordedGlyph> glyphs_;
   std::uint64_t generation_ = 0;
 };

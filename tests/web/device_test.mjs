@@ -351,6 +351,9 @@ describe('offline and installable', () => {
           throw new Error(`${error.message}: ${state} before ${before}`);
         });
       await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: watchdog });
+      // The new build is shown at once; its worker takes over and replaces the old cache.
+      await page.waitForFunction((old) => caches.keys().then((names) => !names.includes(old)), { timeout: watchdog },
+                                 before[0]);
       const now = await page.evaluate(() => caches.keys());
       assert.equal(before.length, 1);
       assert.equal(now.length, 1);

@@ -359,6 +359,13 @@ describe('taps on the page', { skip: inFirefox && 'the phone and its touch scree
     await page.evaluate(watchCalls);
     await tapPage(page);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'answer');
+    // A tap with the field focused leaves it its focus, never taken and given back.
+    await page.evaluate(() => {
+      window.fieldBlurs = 0;
+      document.getElementById('answer').addEventListener('blur', () => ++window.fieldBlurs);
+    });
+    await tapPage(page);
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.id, window.fieldBlurs]), ['answer', 0]);
     assert.deepEqual(await page.evaluate(() => window.sentToProgram), []);
     assert.deepEqual(page.errors, []);
   }));

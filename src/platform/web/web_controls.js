@@ -298,22 +298,48 @@ Module.quilmorControls = (function () {
   Module.instantiateWasm = (imports, receive) => {
     const viaBytes = (response) => response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
     fetch(programFile, { credentials: 'same-origin' })
-      .then((response) => {
+      .then(async (response) => {
+        // The site's stored copy is damaged past mending: the worker's words say what to do.
+        if (response.headers.get('X-Quilmor-Damaged')) throw new DamagedCopy(await response.text());
         if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
         if (!WebAssembly.instantiateStreaming) return viaBytes(response);
         // A server that does not say application/wasm gets the slower way.
         return WebAssembly.instantiateStreaming(response.clone(), imports).catch(() => viaBytes(response));
       })
       .then((result) => receive(result.instance, result.module))
-      .catch((error) => loadFailed(String(error)));
+      .catch(async (error) => {
+        if (error instanceof DamagedCopy) showFailure(error.message);
+        else if (error instanceof WebAssembly.CompileError && (await mendProgramFile())) location.reload();
+        else loadFailed(String(error));
+      });
     return {};
   };
+  class DamagedCopy extends Error {}
+  // A program file that does not compile is fetched again by the service worker, once a visit;
+  // resolves to whether it was mended.
+  function mendProgramFile() {
+    const worker = 'serviceWorker' in navigator ? navigator.serviceWorker.controller : null;
+    try {
+      if (!worker || sessionStorage.getItem('quilmor.mended')) return Promise.resolve(false);
+      sessionStorage.setItem('quilmor.mended', '1');
+    } catch (error) {
+      return Promise.resolve(false);
+    }
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = (event) => resolve(event.data === true);
+      worker.postMessage('quilmor: mend quilmor.wasm', [channel.port2]);
+    });
+  }
 
-  // A notice above the page (the stored settings are unusable, say); visible, and read once.
+  // A notice above the page (the stored settings are unusable, say); visible, and said once:
+  // it is an alert, whose text is put in once it is shown, so that screen readers say it.
+  quilmor.notices = []; // each notice's text as it was put in the alert, for the tests
   function showNotice(html) {
     const notice = $('notice');
-    notice.innerHTML = html;
     notice.hidden = false;
+    notice.innerHTML = html;
+    quilmor.notices.push(notice.textContent);
     layout();
   }
 
@@ -333,20 +359,55 @@ Module.quilmorControls = (function () {
       setTimeout(() => resolve(null), 2000);
     });
   }
-  async function loadNewBuild(registration) {
-    if (!registration.active || registration.installing || registration.waiting || !ownBuild) return;
-    const build = await workerBuild(registration.active);
-    if (!build || build === ownBuild || quilmor.keysSent) return;
+  // Loads the page again for `build`, once, unless the visitor has begun. `before` runs first.
+  // Returns what was done, for the tests.
+  async function loadAgainFor(build, before = async () => {}) {
+    if (!build || build === ownBuild) return 'this build';
+    if (quilmor.keysSent) return 'kept: the visitor has begun';
     try {
-      if (sessionStorage.getItem('quilmor.loadedFor') === build) return; // never twice for one build
+      if (sessionStorage.getItem('quilmor.loadedFor') === build) return 'kept: loaded once for it'; // never twice for one build
       sessionStorage.setItem('quilmor.loadedFor', build);
     } catch (error) {
-      return; // without storage a reload could not tell that it was made
+      return 'kept: no storage'; // without storage a reload could not tell that it was made
     }
+    await before();
+    if (quilmor.keysSent) return 'kept: the visitor has begun';
     location.reload();
+    return 'loading the new build';
+  }
+  async function loadNewBuild(registration) {
+    if (!registration.active || registration.installing || registration.waiting || !ownBuild) return;
+    loadAgainFor(await workerBuild(registration.active));
+  }
+  // Tells the worker that keeps this page that the site is now of `build`: it then passes the
+  // page's files from the site until the new worker takes over. Resolves once it has heard.
+  function tellTheWorker(build) {
+    const worker = navigator.serviceWorker.controller;
+    if (!worker) return Promise.resolve();
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      worker.postMessage({ quilmor: 'site build', build }, [channel.port2]);
+      setTimeout(resolve, 500);
+    });
+  }
+  // The site's worker script, asked for at each load past every cache: when it is of another
+  // build than this page, the site has changed. The browser's own update of the worker takes
+  // seconds; the page instead loads again at once through the old worker, told to pass the
+  // site's files, and the new worker takes over meanwhile. With no network, nothing changes.
+  async function checkTheSite() {
+    if (!ownBuild) return 'no build';
+    try {
+      const response = await fetch('sw.js', { cache: 'no-store' });
+      const build = response.ok ? /const kBuild = '([0-9a-f]+)'/.exec(await response.text()) : null;
+      return build ? loadAgainFor(build[1], () => tellTheWorker(build[1])) : 'no worker script';
+    } catch (error) {
+      return 'offline'; // the cached site is the one there is
+    }
   }
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
     // Each visit asks at once whether the site has changed, past the browser's HTTP cache.
+    quilmor.siteChecked = checkTheSite(); // resolves to what was done
     quilmor.serviceWorker = navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
       .then((registration) => registration.update().then(() => 'asked', (error) => String(error))
         .then((outcome) => { quilmor.updateOutcome = outcome; return navigator.serviceWorker.ready; }))

@@ -47,12 +47,15 @@ Module.quilmorPage = (function () {
       console.warn('quilmor: speech preferences not read from the browser storage', error);
     }
   }
+  // Each returns whether the storage took it.
   function keepPreferences(path) {
     try {
       localStorage.setItem(kPreferencesBytes, charactersOf(FS.readFile(path)));
       localStorage.removeItem(kPreferencesText);
+      return true;
     } catch (error) {
       console.warn('quilmor: speech preferences not kept in the browser storage', error);
+      return false;
     }
   }
 
@@ -63,8 +66,10 @@ Module.quilmorPage = (function () {
   function keepSettings(path) {
     try {
       localStorage.setItem(kSettingsBytes, charactersOf(FS.readFile(path)));
+      return true;
     } catch (error) {
       console.warn('quilmor: the settings not kept in the browser storage', error);
+      return false;
     }
   }
   function restoreSettings(path) {
@@ -217,7 +222,11 @@ Module.quilmorPage = (function () {
     }
   }
 
-  canvas.addEventListener('pointerdown', () => program.focus());
+  // A press on the page gives it the keys, but at a prompt the answer field keeps them (and a
+  // phone its keyboard).
+  const answerField = document.getElementById('answer');
+  canvas.addEventListener('pointerdown', () => document.activeElement !== answerField && program.focus());
+  canvas.addEventListener('mousedown', (event) => document.activeElement === answerField && event.preventDefault());
   program.focus();
 
   // --- the page's text for screen readers -----------------------------------------------------

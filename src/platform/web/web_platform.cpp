@@ -27,7 +27,9 @@ EM_JS(void, JsSilence, (), { Module.quilmorPage.silence(); });
 EM_JS(void, JsSetRate, (int wordsPerMinute), { Module.quilmorPage.setRate(wordsPerMinute); });
 EM_JS(void, JsSetPitch, (int pitch), { Module.quilmorPage.setPitch(pitch); });
 EM_JS(void, JsLoadPreferences, (const char* path), { Module.quilmorPage.loadPreferences(UTF8ToString(path)); });
-EM_JS(void, JsKeepPreferences, (const char* path), { Module.quilmorPage.keepPreferences(UTF8ToString(path)); });
+EM_JS(int, JsKeepPreferences, (const char* path), {
+  return Module.quilmorPage.keepPreferences(UTF8ToString(path)) ? 1 : 0;
+});
 EM_JS(void, JsToggleFullScreen, (), { Module.quilmorPage.toggleFullScreen(); });
 EM_JS(void, JsKeyTaken, (), { Module.quilmorPage.wake(); });
 EM_JS(int, JsSetupAsked, (), { return new URLSearchParams(location.search).has('setup') ? 1 : 0; });
@@ -45,9 +47,44 @@ EM_ASYNC_JS(void, JsSleep, (int milliseconds), { await new Promise(resolve => se
 // The folder is IndexedDB's through a mount type of its own: a file's fsync (under Asyncify a
 // whole store of the folder, waited for) stores nothing, so that QUILSET's save is stored once,
 // when StoreWebFolder is asked after the rename.
+//
+// The load is bounded: storage that has not answered within kStorageBound is given up for the
+// visit. The folder then holds what the program writes itself and nothing of it is stored, so
+// that nothing stored is overwritten by a visit that never read it; an answer that comes later
+// is not put in the folder. Stored records of a wrong shape (not a file or folder record, a
+// timestamp that is no date, contents that are no bytes or larger than any file of the folder)
+// are removed before the folder is filled: they are as if missing.
+// Returns 1 when loaded, 0 when the storage cannot be read, 2 when it did not answer in time.
 EM_ASYNC_JS(int, JsLoadFolder, (const char* folder), {
   const path = UTF8ToString(folder);
-  let loaded = false;
+  const kStorageBound = 2000;  // milliseconds
+  const kLargestStoredFile = 1 << 20;  // QUILMOR.DAT is 38 bytes, QUIL.DIC at most 64 KiB
+  const storage = Module.quilmorStorage = { answered: false, givenUp: false, setAside: [] };
+  const isDate = (t) => t instanceof Date && !isNaN(t.getTime());
+  // The folder's store keeps a file's bytes as an Int8Array or a Uint8Array.
+  const isBytes = (c) => ArrayBuffer.isView(c) && c.BYTES_PER_ELEMENT === 1 && !(c instanceof DataView);
+  const wellShaped = (record) => record !== null && typeof record === 'object' && isDate(record.timestamp) &&
+    typeof record.mode === 'number' && (FS.isDir(record.mode) ||
+      (FS.isFile(record.mode) && isBytes(record.contents) && record.contents.byteLength <= kLargestStoredFile));
+  // Removes the records of a wrong shape; resolves to their names.
+  const setAsideWrongRecords = () => new Promise((resolve, reject) => IDBFS.getDB(path, (error, db) => {
+    if (error) return reject(error);
+    const transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    const setAside = [];
+    const cursorRequest = transaction.objectStore(IDBFS.DB_STORE_NAME).openCursor();
+    cursorRequest.onsuccess = () => {
+      const cursor = cursorRequest.result;
+      if (!cursor) return;
+      if (!wellShaped(cursor.value)) {
+        setAside.push(String(cursor.key));
+        cursor.delete();
+      }
+      cursor.continue();
+    };
+    transaction.oncomplete = () => resolve(setAside);
+    transaction.onerror = transaction.onabort = () => reject(transaction.error);
+  }));
+  let loaded = 0;
   try {
     FS.mkdir(path);
     let storeAsked = false;
@@ -57,20 +94,58 @@ EM_ASYNC_JS(int, JsLoadFolder, (const char* folder), {
         else done(null);
       },
     });
-    // Stores the folder in IndexedDB; resolves to whether it was stored.
+    // An answer that comes after the storage was given up changes nothing in the folder.
+    for (const name of ['storeLocalEntry', 'removeLocalEntry']) {
+      const own = IDBFS[name];
+      IDBFS[name] = (entryPath, ...rest) => storage.givenUp ? rest[rest.length - 1](null) : own(entryPath, ...rest);
+    }
+    // Stores the folder in IndexedDB; resolves to whether it was stored. Nothing is stored while
+    // the storage has not answered the load.
     Module.quilmorStoreFolder = () => new Promise(resolve => {
+      if (!storage.answered) return resolve(false);
       storeAsked = true;
       FS.syncfs(false, error => resolve(!error));
       storeAsked = false;
     });
     FS.mount(storedFolder, {}, path);
-    loaded = await new Promise(resolve => FS.syncfs(true, error => resolve(!error)));
+    const load = setAsideWrongRecords()
+      .then(setAside => {
+        storage.setAside = setAside;
+        if (storage.givenUp) throw new Error('the storage answered too late');
+        return new Promise((resolve, reject) => FS.syncfs(true, error => error ? reject(error) : resolve()));
+      })
+      .then(() => 1, error => {
+        console.warn('quilmor: the browser storage cannot be read', error);
+        return 0;
+      });
+    loaded = await Promise.race([load, new Promise(resolve => setTimeout(() => resolve(2), kStorageBound))]);
+    storage.givenUp = loaded === 2;
+    storage.answered = loaded !== 2;
   } catch (error) {
     console.warn('quilmor: the browser storage cannot be read', error);
+    storage.answered = true;
   }
   FS.writeFile(path + '/QUIL.DIC', FS.readFile('/defaults/QUIL.DIC'));
-  Module.quilmorPage.restoreSettings(path + '/QUILMOR.DAT');
-  return loaded ? 1 : 0;
+  if (storage.answered) Module.quilmorPage.restoreSettings(path + '/QUILMOR.DAT');
+  return loaded;
+});
+// Whether a stored record of QUILMOR.DAT was of a wrong shape, and set aside.
+EM_JS(int, JsSettingsSetAside, (const char* path), {
+  return Module.quilmorStorage && Module.quilmorStorage.setAside.includes(UTF8ToString(path)) ? 1 : 0;
+});
+// The notices of the stored state, each with its link to the setup where it helps.
+EM_JS(void, JsShowStorageNotice, (int which), {
+  const setup = '<a href="?setup">Run the setup again</a>';
+  const notices = [
+    'The stored settings (QUILMOR.DAT) cannot be used: they are damaged, so QUILMOR may show nothing. ' +
+      setup + ' to replace them.',
+    "The stored settings (QUILMOR.DAT) were damaged and have been set aside: answer the setup's questions to " +
+      'replace them. ' + setup + ' at any time.',
+    "The stored settings could not be read: the browser's storage did not answer, so QUILMOR starts with medium " +
+      'print and voice, and nothing stored is changed on this visit. Reload the page later. ' + setup + ' at any time.',
+    "The browser's storage refused them: settings not kept in this browser. They last as long as this page.",
+  ];
+  Module.quilmorControls.showNotice(notices[which]);
 });
 EM_JS(int, JsIsFolder, (const char* path), {
   try {
@@ -99,7 +174,10 @@ EM_JS(void, JsShowSettingsFolderNotice, (), {
   Module.quilmorControls.showNotice('The stored settings (QUILMOR.DAT) are a folder, not a file, so QUILMOR has ' +
                                     'nothing to show. <a href="?setup">Run the setup again</a> to replace them.');
 });
-EM_JS(void, JsKeepSettings, (const char* path), { Module.quilmorPage.keepSettings(UTF8ToString(path)); });
+EM_JS(int, JsKeepSettings, (const char* path), {
+  if (Module.quilmorStorage && !Module.quilmorStorage.answered) return 0;
+  return Module.quilmorPage.keepSettings(UTF8ToString(path)) ? 1 : 0;
+});
 EM_ASYNC_JS(int, JsStoreFolder, (), {
   try {
     return (await Module.quilmorStoreFolder()) ? 1 : 0;
@@ -280,6 +358,7 @@ class WebPlatform : public BackendPlatform {
 
  private:
   PageViews views_;
+  bool preferencesRefusedTold_ = false;  // the notice that the storage refused them is shown once
   bool shownOnce_ = false;
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the page last presented
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight * 4> rgba_{};
@@ -311,7 +390,11 @@ bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageM
       return true;
     case KeyPress::Listener:
       // The rate keys may have changed the preferences file: keep it in the browser's storage.
-      if (press.role != ListenerKey::SayPageAgain && !repeat) JsKeepPreferences(kPreferencesPath);
+      if (press.role != ListenerKey::SayPageAgain && !repeat && !JsKeepPreferences(kPreferencesPath) &&
+          !preferencesRefusedTold_) {
+        ShowStorageNotice(StorageNotice::NotKept);
+        preferencesRefusedTold_ = true;
+      }
       return true;
     default: break;
   }
@@ -339,12 +422,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quil_ctrl_up() {
   if (keyboardOwner) keyboardOwner->CtrlUp();
 }
 
-bool LoadWebFolder() {
+StoredFolder LoadWebFolder() {
   JsLoadPreferences(kPreferencesPath);
-  return JsLoadFolder(kWebFolder) != 0;
+  switch (JsLoadFolder(kWebFolder)) {
+    case 1: return StoredFolder::Loaded;
+    case 2: return StoredFolder::Unanswered;
+    default: return StoredFolder::Unreadable;
+  }
 }
 bool StoreWebFolder() { return JsStoreFolder() != 0; }
-void KeepSettings(const char* name) { JsKeepSettings((std::string(kWebFolder) + "/" + name).c_str()); }
+bool KeepSettings(const char* name) { return JsKeepSettings((std::string(kWebFolder) + "/" + name).c_str()) != 0; }
+bool SettingsSetAside(const char* name) { return JsSettingsSetAside((std::string(kWebFolder) + "/" + name).c_str()) != 0; }
+void ShowStorageNotice(StorageNotice notice) { JsShowStorageNotice(static_cast<int>(notice)); }
 bool SetupAsked() { return JsSetupAsked() != 0; }
 bool StoredFolderAt(const char* name) { return JsIsFolder((std::string(kWebFolder) + "/" + name).c_str()) != 0; }
 void RemoveStoredFolder(const char* name) { JsRemoveFolder((std::string(kWebFolder) + "/" + name).c_str()); }

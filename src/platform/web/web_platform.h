@@ -10,15 +10,32 @@
 // The folder that stands for the current directory: kept in the browser's storage.
 inline constexpr const char* kWebFolder = "/quilmor";
 
-// Mounts the stored folder and fills it from the browser's storage; puts the default
-// pronunciation dictionary in it, and the listener's speech preferences beside it. False when the storage cannot be read (the folder is then
-// empty and lasts only as long as the page).
-bool LoadWebFolder();
-// Writes the folder back to the browser's storage; returns once it is written.
+// How the stored folder was loaded.
+enum class StoredFolder {
+  Loaded,
+  Unreadable,  // the folder is empty and lasts only as long as the page
+  Unanswered,  // the storage did not answer in time: as Unreadable, and nothing is stored
+};
+// Mounts the stored folder and fills it from the browser's storage, waiting for it a bounded
+// time; stored records of a wrong shape are set aside as if missing. Puts the default
+// pronunciation dictionary in it, and the listener's speech preferences beside it.
+StoredFolder LoadWebFolder();
+// Writes the folder back to the browser's storage; returns once it is written, false when it
+// was not (refused, or the storage never answered the load).
 bool StoreWebFolder();
 // Keeps the settings file `name` at once where a reload cannot lose it (the folder's store takes
-// a while); the next load puts it back in the folder.
-void KeepSettings(const char* name);
+// a while); the next load puts it back in the folder. False when the storage refused it.
+bool KeepSettings(const char* name);
+// Whether the stored record of `name` was of a wrong shape and set aside at the load.
+bool SettingsSetAside(const char* name);
+// The notices of the stored state, shown above the page and said by it (an alert).
+enum class StorageNotice {
+  Unusable,    // the stored settings are no settings QUILSET writes
+  SetAside,    // their record was of a wrong shape: as missing
+  Unanswered,  // the storage did not answer: the program starts with defaults
+  NotKept,     // the storage refused a write: "settings not kept in this browser"
+};
+void ShowStorageNotice(StorageNotice notice);
 // Whether the page was asked to run the setup program (index.html?setup).
 bool SetupAsked();
 // Whether `name` in the stored folder is a folder.
