@@ -23,7 +23,7 @@ home_folder=$work/home/data/quilmor
 # --- the terminal edition, scripted --------------------------------------------------------------
 fresh_account
 status=0
-printf '\r232 ' | timeout 20 "$quilmor" --home --text >written 2>err || status=$?
+printf '\r232 ' | timeout "$quil_watchdog" "$quilmor" --home --text >written 2>err || status=$?
 [ "$status" -eq 0 ] || fail "quilmor --home --text in a fresh account: exit code $status"
 head -n 2 written | cmp -s - <(printf 'QUILMOR SETUP\n-anykey to continue-\n') ||
   fail "quilmor --home --text in a fresh account did not begin with QUILSET's title page: $(head -n 3 written)"
@@ -34,14 +34,14 @@ cmp -s "$home_folder/QUILMOR.DAT" <(printf ' 3             6 \r\n 0             
 
 # The settings there: QUILMOR at once.
 status=0
-printf ' ' | timeout 20 "$quilmor" --home --text >written 2>>err || status=$?
+printf ' ' | timeout "$quil_watchdog" "$quilmor" --home --text >written 2>>err || status=$?
 [ "$status" -eq 0 ] || fail "quilmor --home --text with its settings: exit code $status"
 [ "$(head -n 1 written)" = "CLINICAL INFERENCE" ] || fail "quilmor --home --text with its settings began with $(head -n 1 written)"
 
 # Plain quilmor in a folder without settings keeps to itself: the menu, drawn at scale 0.
 mkdir -p plain
 status=0
-(cd plain && printf ' ' | timeout 20 "$quilmor" --text >../written 2>>../err) || status=$?
+(cd plain && printf ' ' | timeout "$quil_watchdog" "$quilmor" --text >../written 2>>../err) || status=$?
 [ "$status" -eq 0 ] || fail "plain quilmor --text without settings: exit code $status"
 ! grep -qxF "QUILMOR SETUP" written || fail "plain quilmor --text without settings started QUILSET"
 [ ! -e plain/QUILMOR.DAT ] || fail "plain quilmor --text wrote QUILMOR.DAT"
@@ -50,10 +50,10 @@ status=0
 fresh_account
 start_program "$quilmor" --home
 find_window QUILSET
-wait_for_screen 10 "quilmor --home in a fresh account: no QUILSET title page in the window" \
+wait_for_screen "quilmor --home in a fresh account: no QUILSET title page in the window" \
   expect_text "QUILMOR SETUP" 10 50 3 5 25 FFFFFF || true
 press space 2 2 2
-wait_until 10 window_shown QUILMOR || fail "QUILSET's window did not hand over to QUILMOR's"
+wait_until window_shown QUILMOR || fail "QUILSET's window did not hand over to QUILMOR's"
 kill_program QUILMOR
 [ -s "$home_folder/QUILMOR.DAT" ] || fail "the window's QUILSET wrote no QUILMOR.DAT in the home folder"
 
@@ -61,7 +61,7 @@ kill_program QUILMOR
 mkdir -p empty
 (cd empty && exec "$quilmor") >out 2>err &
 pid=$!
-wait_until 10 window_shown QUILMOR || fail "plain quilmor without settings showed no window of its own"
+wait_until window_shown QUILMOR || fail "plain quilmor without settings showed no window of its own"
 window_gone QUILSET || fail "plain quilmor without settings started QUILSET"
 kill_program QUILMOR
 
@@ -71,7 +71,7 @@ setup_fails() {  # WHAT LINE PROGRAM
   local ending
   for ending in '' ' '; do
     status=0
-    printf '\r232%s' "$ending" | timeout 20 "$3" --text >written 2>err || status=$?
+    printf '\r232%s' "$ending" | timeout "$quil_watchdog" "$3" --text >written 2>err || status=$?
     [ "$status" -eq 1 ] || fail "$1, input ended ${ending:+by a key }at its page: exit code $status, not 1"
     grep -qxF "quilset: $2" err || fail "$1, input ended ${ending:+by a key }at its page: standard error holds '$(cat err)'"
   done

@@ -21,11 +21,11 @@ press 2  # medium print
 x keydown 2
 sleep 1.5  # the scenario: the key held this long, repeating
 x keyup 2
-wait_until 10 window_shown QUILMOR || give_up "QUILSET did not hand over to QUILMOR"
+wait_until window_shown QUILMOR || give_up "QUILSET did not hand over to QUILMOR"
 find_window QUILMOR
-wait_until 10 grep -q "^-space bar to exit-" transcript || give_up "QUILMOR's menu was not spoken"
+wait_until grep -q "^-space bar to exit-" transcript || give_up "QUILMOR's menu was not spoken"
 press 3
-wait_until 10 grep -q "^\.\?chi square is useful" transcript || {
+wait_until grep -q "^\.\?chi square is useful" transcript || {
   sed 's/^/  /' transcript
   give_up "the key pressed anew after the hand-over did not reach QUILMOR's menu"
 }

@@ -16,7 +16,7 @@ t new-session -d -s "$pane" -x 80 -y 25 -c "$work" env -i PATH="$PATH" HOME="$wo
   give_up "cannot start the shell in tmux"
 shell=$(t display-message -p -t "$pane" '#{pane_pid}')
 send_bytes $'stty -a >stty.shell\r'
-wait_until 10 test -s stty.shell || give_up "the shell did not run stty"
+wait_until test -s stty.shell || give_up "the shell did not run stty"
 
 count_of() { pane_text | grep -cxF -- "$1" || true; }
 shown_at_least() { [ "$(count_of "$1")" -ge "$2" ]; }  # LINE COUNT
@@ -27,8 +27,8 @@ raw_again() { grep -qw -- -icanon <<<"$(pane_stty)"; }
 # Ctrl+Z: the program stops, and the terminal is the shell's again while it is stopped.
 suspend_checks() {  # WHAT
   send_bytes $'\x1a'
-  wait_until 10 stopped || give_up "$1: Ctrl+Z did not stop QUILMOR"
-  wait_until 10 shell_settings || {
+  wait_until stopped || give_up "$1: Ctrl+Z did not stop QUILMOR"
+  wait_until shell_settings || {
     diff stty.shell <(pane_stty) | sed 's/^/  /' || true
     fail "$1: the terminal's settings are not the shell's while QUILMOR is stopped"
   }
@@ -36,10 +36,10 @@ suspend_checks() {  # WHAT
 # fg: the program runs again, raw, and its page is written again below the shell's lines.
 resume_checks() {  # WHAT LINE COUNT
   send_bytes $'fg\r'
-  wait_until 10 running || give_up "$1: fg did not continue QUILMOR"
-  wait_until 10 raw_again || fail "$1: the keys are not raw after fg"
+  wait_until running || give_up "$1: fg did not continue QUILMOR"
+  wait_until raw_again || fail "$1: the keys are not raw after fg"
   settings_raw "$1, after fg"
-  wait_until 10 shown_at_least "$2" "$3" ||
+  wait_until shown_at_least "$2" "$3" ||
     fail "$1: the page was not written again after fg ($(count_of "$2") times \"$2\")"
 }
 
@@ -63,11 +63,11 @@ send_bytes $'0\r'
 wait_for_line "?10 20" "the answer typed on after fg"
 send_bytes $'\x03'
 ended() { ! kill -0 "$pid" 2>/dev/null; }
-wait_until 10 ended || give_up "Ctrl+C after the stops did not end QUILMOR"
+wait_until ended || give_up "Ctrl+C after the stops did not end QUILMOR"
 send_bytes $'echo "status $?"\r'
 wait_for_line "status 0" "the exit code after Ctrl+C"
 send_bytes $'stty -a >stty.end\r'
-wait_until 10 test -s stty.end || give_up "the shell did not run stty at the end"
+wait_until test -s stty.end || give_up "the shell did not run stty at the end"
 cmp -s stty.shell stty.end || fail "the terminal's settings did not come back at the end"
 pid=
 [ ! -s err ] || fail "QUILMOR wrote on standard error: $(cat err)"

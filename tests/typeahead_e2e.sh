@@ -64,7 +64,7 @@ for i in 0 1 2; do
   type_text "${firsts[i]}"
   typed=${firsts[i]}
   IFS='|' read -r -a lines <<<"${prompts[i]}"
-  if ! wait_until 20 prompt_heard "$from" "${lines[@]}"; then
+  if ! wait_until prompt_heard "$from" "${lines[@]}"; then
     echo "received by the output module:"
     sed 's/^/  /' "$server/capture"
     fail "a key ${offsets[i]} s after Return cut the next prompt (\"${lines[0]}\")"
