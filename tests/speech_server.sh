@@ -80,10 +80,11 @@ stop_speech_server() {  # FOLDER [SIGNAL]
   [ -f "$folder/pid" ] || return 0
   pid=$(cat "$folder/pid")
   rm -f "$folder/pid"
-  # The whole session of the server: the server and its output module.
+  # The whole session of the server: the server and its output module, waited gone (the
+  # module's last message may still be written to the folder), so that the folder can go.
   kill -"$signal" -- "-$pid" 2>/dev/null || return 0
   for ((i = 0; i < 100; ++i)); do
-    speech_server_running "$pid" || return 0
+    speech_server_running "$pid" || pgrep -g "$pid" >/dev/null || return 0
     sleep 0.05
   done
   kill -KILL -- "-$pid" 2>/dev/null || true

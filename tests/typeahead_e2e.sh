@@ -71,4 +71,12 @@ for i in 0 1 2; do
   fi
 done
 
+# The program ended and waited for before the folder is removed.
+if [ "$edition" = terminal ]; then
+  send_bytes $'\x03'
+  wait_for_end
+else
+  kill_program QUILMOR
+fi
+
 finish "keys typed ahead in the $edition"
