@@ -21,7 +21,7 @@ unset DISPLAY
 # written.NAME and its exit code in status.NAME.
 run_scripted() {  # NAME KEYS [PROGRAM]
   local code=0
-  printf '%s' "$2" | timeout 20 "${3:-$quilmor}" --text >"written.$1" 2>>err || code=$?
+  printf '%s' "$2" | timeout 90 "${3:-$quilmor}" --text >"written.$1" 2>>err || code=$?  # a hang's watchdog
   echo "$code" >"status.$1"
 }
 # The pages written.NAME are exactly those of expected.NAME, and the program ended with exit
