@@ -101,7 +101,7 @@ for x in 0.5 3.84 10.83 100 1000 1e+06; do
 done
 grep -E '^(figure|start to|resident|wake-ups|CPU|close during)' "$out/program.txt"
 grep -E '^(key |1 and eight)' "$out/listener.txt"
-grep -E '^(figure, ms|start to the menu|the key 1)' "$out/terminal.txt"
+grep -E '^(figure, ms|start to the menu|the key 1|terminal (pipe|tmux), )' "$out/terminal.txt"
 grep -E '^(typed key|beside them)' "$out/typed.txt"
 cat "$out/hostile.txt"
 echo "speech driver: Silence $(time_of speech_driver_bench BM_KeyToSilence/iterations:10/manual_time)," \
