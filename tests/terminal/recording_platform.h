@@ -162,7 +162,10 @@ class RecordingPlatform : public TestPlatform {
     }
     for (const TerminalKey& key : keys) {
       if (key.kind == TerminalKey::Interrupt) throw ProgramEnd{0};
-      if (key.kind == TerminalKey::Text) {
+      if (key.kind == TerminalKey::Suspend) {
+        // From a script Ctrl+Z is no stop: the terminal gives it as the window does.
+        BackendPlatform::PressKey(static_cast<Key>('z'), kModCtrl);
+      } else if (key.kind == TerminalKey::Text) {
         if (BackendPlatform::PressKey(Key::Unknown, 0).kind == KeyPress::Text) TypeText(key.text);
       } else {
         BackendPlatform::PressKey(key.key, key.modifiers);
