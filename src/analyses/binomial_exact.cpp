@@ -4,17 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "analyses/quiet_math.h"
+
 namespace {
 
-// Failures come back as not-a-number, never as exceptions; double throughout in every build.
-using NoThrow = boost::math::policies::policy<
-    boost::math::policies::domain_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::pole_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::overflow_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::rounding_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::promote_double<false>>;
-using Binomial = boost::math::binomial_distribution<double, NoThrow>;
+using Binomial = boost::math::binomial_distribution<double, QuietMath>;
 
 constexpr double kChance = 0.5;
 constexpr double kRelativeAllowance = 1 + 1e-7;

@@ -6,22 +6,14 @@
 #include <limits>
 #include <utility>
 
+#include "analyses/quiet_math.h"
 #include "display/line_output.h"
 #include "numtext/mask.h"
 #include "numtext/number_text.h"
 
 namespace {
 
-// Boost.Math reports a failure as a not-a-number result, never as an exception, and computes
-// in double in every build (the browser's long double is a slow software type).
-using NoThrow = boost::math::policies::policy<
-    boost::math::policies::domain_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::pole_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::overflow_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::rounding_error<boost::math::policies::errno_on_error>,
-    boost::math::policies::promote_double<false>>;
-using Beta = boost::math::beta_distribution<double, NoThrow>;
+using Beta = boost::math::beta_distribution<double, QuietMath>;
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kRatioWholeDigits = 3;  // whole numbers from 100 up

@@ -7,17 +7,9 @@
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
 
-namespace {
+#include "analyses/quiet_math.h"
 
-namespace policies = boost::math::policies;
-// No exceptions (the browser build has none) and double throughout (the browser's long double
-// is slow): an argument outside a domain gives NaN.
-using Quiet = policies::policy<policies::domain_error<policies::errno_on_error>,
-                               policies::pole_error<policies::errno_on_error>,
-                               policies::overflow_error<policies::errno_on_error>,
-                               policies::evaluation_error<policies::errno_on_error>,
-                               policies::rounding_error<policies::errno_on_error>,
-                               policies::promote_double<false>>;
+namespace {
 
 // Tables whose probability is within this relative distance of the observed one count as
 // equally likely.
@@ -26,7 +18,7 @@ constexpr double kSmallExpected = 5;
 constexpr double kTwoSided95 = 0.975;
 
 double Z95() {
-  static const double z = boost::math::quantile(boost::math::normal_distribution<double, Quiet>(), kTwoSided95);
+  static const double z = boost::math::quantile(boost::math::normal_distribution<double, QuietMath>(), kTwoSided95);
   return z;
 }
 
@@ -70,7 +62,7 @@ Estimate Proportion(double x, double n, bool whole) {
 
 double ChiSquareUpperTail(double statistic) {
   if (!(statistic > 0)) return 1;
-  return boost::math::cdf(complement(boost::math::chi_squared_distribution<double, Quiet>(1), statistic));
+  return boost::math::cdf(complement(boost::math::chi_squared_distribution<double, QuietMath>(1), statistic));
 }
 
 ExactP FisherExact(const TwoByTwoCells& t) {
