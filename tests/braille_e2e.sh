@@ -17,6 +17,8 @@ source "$e2e_dir/braille_server.sh"
 braille=$work/braille
 trap 'braille_end "$braille"; e2e_cleanup' EXIT
 unset WINDOWPATH XDG_VTNR
+# brltty logs how it routes the API's clients and keys, for the account of a failed check.
+export QUIL_BRLTTY_LOG=${QUIL_BRLTTY_LOG-1}
 braille_display "$braille" "$display_program" || give_up "no test display"
 BRLAPI_HOST=:$(braille_host "$braille")
 export BRLAPI_HOST
@@ -27,9 +29,22 @@ export XDG_CONFIG_HOME=$work/config
 # The window the display shows now.
 last_shown() { tail -n 1 "$braille/shown"; }
 is_shown() { [ "$(last_shown)" = "$1" ]; }
+# What brltty did with the API's clients and the display's keys, and what the display got last:
+# the checks after a window that never came all fail the same way, so the first one ends the
+# test with this account instead of each waiting out the watchdog.
+braille_account() {
+  echo "brltty's API server, last:"
+  grep -e "server:" -e "Command received" "$braille/brltty.log" | grep -v -e "core task" -e "range" | tail -n 40 | sed 's/^/  /'
+  echo "the display got, last:"
+  tail -n 8 "$braille/received" | sed 's/^/  /'
+  sed 's/^/  xbrlapi: /' "$braille/xbrlapi.log"
+}
 # Waits until the display shows TEXT.
 shows() {  # TEXT
-  wait_until is_shown "$1" || fail "the display shows \"$(last_shown)\", not \"$1\""
+  wait_until is_shown "$1" && return
+  fail "the display shows \"$(last_shown)\", not \"$1\""
+  braille_account
+  exit 1
 }
 # Presses a key of the display (a command of the Virtual driver's protocol).
 braille_press() {  # KEY
