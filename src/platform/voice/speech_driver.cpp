@@ -116,7 +116,7 @@ class Driver final : public std::enable_shared_from_this<Driver> {
   void EndBlock();
   void Silence();
   void SetRate(int wordsPerMinute);
-  // Ends the speaking thread, waiting for it at most kEndWait.
+  // Ends the speaking thread, waiting for it at most kEndWait; called as the program ends.
   void Stop();
 
   // Hands the synthesizer's samples to the audio device; 1 stops the synthesis.
@@ -138,6 +138,7 @@ class Driver final : public std::enable_shared_from_this<Driver> {
   void Synthesize(Lock& lock, const std::string& text);
   bool OpenDevice(Lock& lock);
   void CloseDevice(Lock& lock);
+  void QuietenDeviceForTheEnd();
   bool DeviceLost() const { return SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING; }
   milliseconds QueuedSound() const;
   milliseconds DeviceBuffer() const;
@@ -299,6 +300,15 @@ bool Driver::OpenDevice(Lock& lock) {
   return device != 0;
 }
 
+// The driver stops only as the program ends: the device falls silent at once and is left to
+// the process's end, which sooner ends SDL's audio thread than closing the device would (that
+// waits for the thread, asleep a device buffer at a time).
+void Driver::QuietenDeviceForTheEnd() {
+  if (!device_) return;
+  SDL_ClearQueuedAudio(device_);
+  SDL_PauseAudioDevice(device_, 1);
+}
+
 void Driver::CloseDevice(Lock& lock) {
   SDL_AudioDeviceID device = device_;
   device_ = 0;
@@ -355,6 +365,7 @@ void Driver::Run(Lock& lock) {
     if (stopping_) return;
     if (device_ || OpenDevice(lock)) SpeakWhileQueued(lock);
     else queue_.clear();  // no device now: the utterances are passed over
+    if (stopping_) return QuietenDeviceForTheEnd();
     CloseDevice(lock);
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
