@@ -9,6 +9,9 @@
 # - resident memory and threads at the menu, with a FIFO VX and with the built-in voice;
 # - wake-ups a second (context switches of all threads) and CPU while waiting at the menu,
 #   with each kind of VX: a FIFO, the built-in driver, an ordinary file, and voice off;
+# - a key to the next page presented: the key 1 at the menu, sent by xdotool (its start
+#   counted), to the first Bayes explanation page's foot line on the FIFO VX; the floor's key
+#   to its window filled anew and presented; the median of RUNS;
 # - a window close during a spoken line (the built-in voice) to the end of the process.
 # The built-in voice plays through SDL's disk audio driver into /dev/null, in real time.
 # With BEFORE (another build's quilmor) its figures are printed in a further column.
@@ -129,6 +132,19 @@ close_and_time() {  # TITLE
   [ "$status" -eq 0 ] || die "closing $1 ended it with exit code $status"
 }
 
+# The key 1 sent to the window titled TITLE once it is focused; sets key_ms to the time from
+# just before xdotool starts to the line LINE on the stamped FIFO.
+key_and_time() {  # TITLE LINE
+  local t0 id
+  id=$(timeout 10 xdotool search --name "^$1\$" | head -n 1) || true
+  [ -n "$id" ] || die "no window titled $1"
+  timeout 10 xdotool windowfocus --sync "$id" || die "cannot focus the window $1"
+  t0=$EPOCHREALTIME
+  timeout 10 xdotool key 1 || die "cannot press a key in $1"
+  wait_until 10 stamped "$2" || { tail -n 5 stamps >&2; die "the key 1 in $1 was never answered"; }
+  key_ms=$(ms_between "$t0" "$(stamp_of "$2")")
+}
+
 # Speech runs beside the program: the menu has been heard once SDL's audio thread has come
 # and gone again (the driver lets its device go when speech has ended). An older build that
 # keeps its device is measured after a wait long enough for the menu to have been spoken.
@@ -149,7 +165,7 @@ no_audio=(SDL_AUDIODRIVER=none)
 
 # The floor: start-up (median of runs), memory, idle, close.
 measure_floor() {
-  local starts=() run
+  local starts=() keys=() run
   for ((run = 1; run <= runs; ++run)); do
     start_stamping floor_out
     local start=$EPOCHREALTIME
@@ -158,11 +174,13 @@ measure_floor() {
     wait_until 20 stamped presented || die "the floor never presented"
     starts+=("$(ms_between "$start" "$(stamp_of presented)")")
     if ((run == runs)); then measure_idle "$pid"; fi
+    key_and_time FLOOR "presented again"
+    keys+=("$key_ms")
     close_and_time FLOOR
     stop_stamping
   done
   declare -gA floor=([start]=$(median "${starts[@]}") [rss_fifo]=$rss_mb [rss_builtin]=$rss_mb
-    [threads]=$threads [cpu]=$idle_cpu [wakeups]=$wakeups [close]=$close_ms)
+    [threads]=$threads [cpu]=$idle_cpu [wakeups]=$wakeups [close]=$close_ms [key]=$(median "${keys[@]}"))
 }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -170,7 +188,7 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 # One QUILMOR build: fills the associative array named by the first argument.
 measure_quilmor() {  # ARRAY QUILMOR
   local -n into=$1
-  local quilmor=$2 quilset run starts=()
+  local quilmor=$2 quilset run starts=() keys=()
   quilset=$(dirname "$quilmor")/quilset
   printf ' 3             6 \r\n 1             0 \r\n' >QUILMOR.DAT  # large print, voice, colour
 
@@ -187,11 +205,15 @@ measure_quilmor() {  # ARRAY QUILMOR
       measure_idle "$pid"
       into["rss_fifo"]=$rss_mb into["threads_fifo"]=$threads into["cpu_fifo"]=$idle_cpu into["wakeups_fifo"]=$wakeups
       if grep -qE 'libGL|libLLVM|mesa|dri' "/proc/$pid/maps"; then into["gl"]=yes; else into["gl"]=no; fi
+    else
+      wait_at_rest "$pid"
     fi
+    key_and_time QUILMOR 'any key to continue-  '
+    keys+=("$key_ms")
     close_and_time QUILMOR
     stop_stamping
   done
-  into["start"]=$(median "${starts[@]}")
+  into["start"]=$(median "${starts[@]}") into["key"]=$(median "${keys[@]}")
   rm -f VX
 
   # The built-in voice: memory and idle once the menu has been heard, then the close; a close
@@ -253,6 +275,7 @@ printf '%-52s %9s %9s %7s' "figure" "floor" "QUILMOR" "ratio"
 [ -z "$before" ] || printf ' %9s %7s' "before" "ratio"
 printf '\n'
 row "start to the presented menu, ms (median of $runs)" start start
+row "the key 1 to the next page presented, ms (median)" key key
 row "resident at the menu, MB, FIFO VX" rss_fifo rss_fifo
 row "resident at the menu, MB, built-in voice" rss_builtin rss_builtin
 row "threads at the menu, FIFO VX" threads threads_fifo

@@ -1,6 +1,8 @@
 /* The floor the real program is measured against: the least an SDL2 program does to show a
  * page in a window of the same size through the window surface. It opens the window, fills
- * it, presents it once, says "presented" on stdout, then waits for the window to be closed.
+ * it, presents it once and says "presented" on stdout; then, at each key, fills the whole
+ * window again with another colour, presents it and says "presented again", until the window
+ * is closed.
  * Usage: window_floor WIDTH HEIGHT */
 #include <SDL.h>
 #include <stdio.h>
@@ -22,7 +24,15 @@ int main(int argc, char** argv) {
   printf("presented\n");
   fflush(stdout);
   SDL_Event event;
+  int pages = 0;
   while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
+    if (event.type != SDL_KEYDOWN) continue;
+    surface = SDL_GetWindowSurface(window);
+    if (!surface) return 1;
+    SDL_FillRect(surface, NULL, SDL_MapRGB(surface->format, 0, ++pages % 2 ? 0xAA : 0, 0xAA));
+    SDL_UpdateWindowSurface(window);
+    printf("presented again\n");
+    fflush(stdout);
   }
   SDL_DestroyWindow(window);
   SDL_Quit();

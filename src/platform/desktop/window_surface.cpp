@@ -17,7 +17,12 @@ bool WindowSurface::TakeSurface() {
   width_ = surface->w;
   height_ = surface->h;
   area_ = Letterbox(width_, height_);
-  dotColumn_ = NearestDots(kCanvasWidth, area_.w);
+  // Nearest-neighbour columns never go back, so each page column shows in one run of pixels.
+  const std::vector<int> dotColumn = NearestDots(kCanvasWidth, area_.w);
+  columnStart_.assign(kCanvasWidth + 1, area_.w);
+  for (int x = area_.w - 1; x >= 0; --x) columnStart_[dotColumn[x]] = x;
+  for (int column = kCanvasWidth - 1; column >= 0; --column)
+    columnStart_[column] = std::min(columnStart_[column], columnStart_[column + 1]);
   dotRow_ = NearestDots(kCanvasHeight, area_.h);
   const bool native32 = surface->format->BytesPerPixel == 4;
   for (std::size_t i = 0; i < colours_.size(); ++i) {
@@ -86,10 +91,9 @@ int WindowSurface::DrawRow(const Canvas& canvas, int y) {
   const int bytesPerPixel = surface_->format->BytesPerPixel;
   std::uint8_t* first = PixelRow(surface_, area_.y + y) + area_.x * bytesPerPixel;
   if (rowPixels_.empty()) {  // the surface's own 32-bit pixels, written directly
-    auto* pixels = reinterpret_cast<std::uint32_t*>(first);
-    for (int x = 0; x < area_.w; ++x) pixels[x] = colours_[dots[dotColumn_[x]] & 15];
+    FillRow(dots, reinterpret_cast<std::uint32_t*>(first));
   } else {  // other pixel formats: converted from 32-bit ARGB
-    for (int x = 0; x < area_.w; ++x) rowPixels_[x] = colours_[dots[dotColumn_[x]] & 15];
+    FillRow(dots, rowPixels_.data());
     SDL_ConvertPixels(area_.w, 1, SDL_PIXELFORMAT_ARGB8888, rowPixels_.data(), area_.w * 4, surface_->format->format,
                       first, surface_->pitch);
   }
@@ -97,4 +101,14 @@ int WindowSurface::DrawRow(const Canvas& canvas, int y) {
   for (; end < area_.h && dotRow_[end] == row; ++end)
     std::memcpy(PixelRow(surface_, area_.y + end) + area_.x * bytesPerPixel, first, static_cast<std::size_t>(area_.w) * bytesPerPixel);
   return end;
+}
+
+void WindowSurface::FillRow(const std::uint8_t* dots, std::uint32_t* pixels) const {
+  for (int column = 0; column < kCanvasWidth;) {
+    const std::uint8_t dot = dots[column] & 15;
+    int end = column + 1;
+    while (end < kCanvasWidth && (dots[end] & 15) == dot) ++end;
+    std::fill(pixels + columnStart_[column], pixels + columnStart_[end], colours_[dot]);
+    column = end;
+  }
 }

@@ -33,13 +33,15 @@ class WindowSurface {
   // Draws canvas row `dotRow` into window row `y`, then copies it down over the window rows
   // that show the same dot row; returns the row after the last one drawn.
   int DrawRow(const Canvas& canvas, int y);
+  // One row of the area's pixels from one row of dots, each run of equal dots filled at once.
+  void FillRow(const std::uint8_t* dots, std::uint32_t* pixels) const;
 
   SDL_Window* window_;
   DisplayPreferences display_;
   SDL_Surface* surface_ = nullptr;
   int width_ = 0, height_ = 0;
   ScreenRect area_;              // where the page goes in the window
-  std::vector<int> dotColumn_;   // for each pixel column of the area, the page column it shows
+  std::vector<int> columnStart_;  // for each page column, the first pixel column of the area showing it
   std::vector<int> dotRow_;      // for each pixel row of the area, the page row it shows
   std::array<std::uint32_t, 16> colours_{};  // the palette in the surface's pixel format
   std::vector<std::uint32_t> rowPixels_;     // one row of the area, for surfaces not of 32 bits
