@@ -28,6 +28,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kReplyTimeout = std::chrono::milliseconds(300);
 // A lost connection is opened again no sooner than this after the last try.
 constexpr auto kRetryAfter = std::chrono::seconds(1);
+// After a connection that was open fails, it is tried again without a page: a second after,
+// then twice as long after each try that fails, the last try this long after the one before.
+constexpr auto kLastRetryAfterLoss = std::chrono::seconds(32);
 // Longest wait for the binding's thread at the end.
 constexpr auto kEndWait = std::chrono::milliseconds(500);
 
@@ -88,6 +91,7 @@ struct BrailleBinding::Shared {
   bool pageSinceTry = true;   // a page came since the connection was last tried
   bool pageSkipped = false;   // a page was not taken while no try was due
   std::optional<Clock::time_point> lastTry;  // of the connection
+  Clock::duration retryAfterLoss{};          // the wait before the next try without a page; 0: none
   bool trying = false;  // the thread is opening the connection (it may be held there)
   bool connected = false;
   bool quit = false;
@@ -98,6 +102,9 @@ struct BrailleBinding::Shared {
   int wakeRead = -1, wakeWrite = -1;  // wakes the thread's wait on an open connection
 
   bool TryDue() const { return !trying && (!lastTry || Clock::now() >= *lastTry + kRetryAfter); }
+  bool RetryAfterLossDue() const {
+    return !trying && retryAfterLoss != Clock::duration{} && Clock::now() >= *lastTry + retryAfterLoss;
+  }
   ~Shared() {
     if (wakeRead >= 0) close(wakeRead);
     if (wakeWrite >= 0) close(wakeWrite);
@@ -155,6 +162,7 @@ class Connection {
     std::lock_guard lock(shared_.mutex);
     shared_.view.SetWidth(static_cast<int>(columns * std::max(rows, 1u)));
     shared_.connected = true;
+    shared_.retryAfterLoss = {};
     shownVersion_.reset();
     return true;
   }
@@ -240,14 +248,17 @@ void AskForSkippedPage(Shared& shared) {
   if (shared.keysWaiting) shared.keysWaiting();
 }
 
-// Without a connection: waits for the end, or for a page once a second has passed since the
-// last try; a page that was not taken meanwhile is asked for again then. True when the
-// connection is to be tried.
+// Without a connection: waits for the end, for a page once a second has passed since the
+// last try, or for the next try after a lost connection; a page that was not taken meanwhile
+// is asked for again then. True when the connection is to be tried.
 bool AwaitTry(Shared& shared) {
   std::unique_lock lock(shared.mutex);
   for (;;) {
     if (shared.quit) return false;
-    if (shared.pageSinceTry && shared.TryDue()) {
+    const bool pageDue = shared.pageSinceTry && shared.TryDue();
+    if (pageDue || shared.RetryAfterLossDue()) {
+      if (!pageDue)
+        shared.retryAfterLoss = shared.retryAfterLoss < kLastRetryAfterLoss ? 2 * shared.retryAfterLoss : Clock::duration{};
       shared.pageSinceTry = false;
       shared.pageSkipped = false;
       shared.lastTry = Clock::now();
@@ -258,8 +269,12 @@ bool AwaitTry(Shared& shared) {
       AskForSkippedPage(shared);
       continue;
     }
-    if (shared.pageSinceTry || shared.pageSkipped) {
-      shared.changed.wait_until(lock, *shared.lastTry + kRetryAfter);
+    std::optional<Clock::time_point> until;
+    if (shared.pageSinceTry || shared.pageSkipped) until = *shared.lastTry + kRetryAfter;
+    if (shared.retryAfterLoss != Clock::duration{})
+      until = std::min(until.value_or(Clock::time_point::max()), *shared.lastTry + shared.retryAfterLoss);
+    if (until) {
+      shared.changed.wait_until(lock, *until);
     } else {
       shared.changed.wait(lock);
     }
@@ -285,6 +300,16 @@ bool Serve(Shared& shared, Connection& connection) {
   return connection.Refresh();
 }
 
+// A connection that failed while open (the server ended or restarted) is tried again without
+// a page (kLastRetryAfterLoss), so that the page already shown reaches a server that comes
+// back; a page, as ever, is a try of its own.
+void LoseConnection(Shared& shared, Connection& connection) {
+  connection.Close();
+  std::lock_guard lock(shared.mutex);
+  shared.lastTry = Clock::now();
+  shared.retryAfterLoss = kRetryAfter;
+}
+
 void Run(std::shared_ptr<Shared> shared) {
   // A server gone away makes a write fail instead of ending the program.
   sigset_t pipe;
@@ -303,7 +328,7 @@ void Run(std::shared_ptr<Shared> shared) {
       continue;
     }
     if (Quitting(*shared)) break;
-    if (!Serve(*shared, connection)) connection.Close();
+    if (!Serve(*shared, connection)) LoseConnection(*shared, connection);
   }
   connection.Close();
   std::lock_guard lock(shared->mutex);

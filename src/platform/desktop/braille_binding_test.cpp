@@ -151,15 +151,33 @@ TEST_F(BrailleBindingTest, BrlttyKilledMidSessionIsConnectedToAgainAtALaterPage)
   AwaitShown("FIRST PAGE");
   StopBrltty("KILL");
   EXPECT_TRUE(WaitUntil([&] { return !binding_->Connected(); }));
-  // Pages go on while there is no server; nothing reaches the display.
+  // Pages go on while there is no server.
   binding_->ShowPage({"WHILE GONE"});
   StartBrltty();
-  EXPECT_NE(LastShown(), "WHILE GONE");
   // The next page connects again, a second after the last try at the latest.
   binding_->ShowPage({"SECOND PAGE", "MORE"});
   AwaitShown("SECOND PAGE");
   Press("LnDn");
   AwaitShown("MORE");
+}
+
+// brltty restarted: the page shown before it ended is shown again, and its keys reach the
+// binding, with no new page.
+TEST_F(BrailleBindingTest, BrlttyRestartedShowsThePageAlreadyShownWithoutANewPage) {
+  StartBrltty();
+  Bind();
+  binding_->ShowPage({"ENTER THE NUMBER", "OF TRIALS"});
+  binding_->ShowAnswer("OF TRIALS", "1");
+  AwaitShown("OF TRIALS 1");
+  StopBrltty("KILL");
+  EXPECT_TRUE(WaitUntil([&] { return !binding_->Connected(); }));
+  const size_t shownBefore = Shown().size();
+  StartBrltty();
+  EXPECT_TRUE(WaitUntil([&] { return binding_->Connected(); }));
+  AwaitShown("OF TRIALS 1");
+  EXPECT_GT(Shown().size(), shownBefore);
+  Press("LnUp");
+  AwaitShown("ENTER THE NUMBER");
 }
 
 TEST_F(BrailleBindingTest, WithNoServerTheNextPageAfterOneStartsIsShown) {
