@@ -15,7 +15,8 @@
 #   braille_server.sh stop FOLDER [SIGNAL]             stops brltty by its process id (TERM, or
 #                                                      SIGNAL)
 #   braille_server.sh focus FOLDER X_DISPLAY           starts xbrlapi, telling brltty which X
-#                                                      window has the focus
+#                                                      window has the focus (waited for when
+#                                                      QUIL_BRLTTY_LOG logs brltty's API)
 #   braille_server.sh mute FOLDER DISPLAY_PROGRAM      a server on FOLDER/host that takes
 #                                                      connections and never answers; each
 #                                                      one taken is a line in FOLDER/taken
@@ -114,11 +115,21 @@ braille_stop() {  # FOLDER [SIGNAL]
   rm -f "$brlapi_sockets/$n" "$brlapi_sockets/.$n"
 }
 
+# The times brltty's log says it was told the focus (its API's debug log only).
+braille_focus_count() { grep -c "focus on window" "$1/brltty.log" || true; }
+# True when FOLDER's brltty was told the focus more than COUNT times.
+braille_focused_more() { [ "$(braille_focus_count "$1")" -gt "$2" ]; }
+
+# With brltty's API logged (QUIL_BRLTTY_LOG), waits until xbrlapi has told it the focus, so
+# that a client connecting after this finds the focus already set.
 braille_focus() {  # FOLDER X_DISPLAY
-  local folder=$1 display=$2
+  local folder=$1 display=$2 before
+  before=$(braille_focus_count "$folder")
   xbrlapi -b ":$(cat "$folder/host")" -d "$display" -n -q </dev/null >"$folder/xbrlapi.log" 2>&1 &
   echo $! >"$folder/xbrlapi.pid"
   disown $!
+  [ -z "${QUIL_BRLTTY_LOG:-}" ] || braille_wait braille_focused_more "$folder" "$before" ||
+    echo "braille_server: xbrlapi did not tell brltty the focus" >&2
 }
 
 braille_mute() {  # FOLDER DISPLAY_PROGRAM
