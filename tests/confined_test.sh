@@ -18,7 +18,9 @@ elif ! grep -q "beside HOME and XDG_RUNTIME_DIR: $(id -u)" <<<"$out"; then
   fail "the folder made beside XDG_RUNTIME_DIR was not named: $out"
 fi
 
-if ! out=$(bash "$here/confined.sh" ctest --test-dir "$build" -L braille --output-on-failure 2>&1); then
+# The braille tests side by side, as in the whole run, so that this test takes about as long
+# as the longest of them.
+if ! out=$(bash "$here/confined.sh" ctest --test-dir "$build" -L braille -j 12 --output-on-failure 2>&1); then
   echo "$out" | tail -n 40
   fail "the braille tests made something outside their folder, or failed"
 fi
