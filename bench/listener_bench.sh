@@ -50,6 +50,7 @@ closed_at() {
 stop_program() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=; }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+cc -O2 -o stamp_lines "$here/stamp_lines.c" || give_up "cannot build the line stamper"
 write_settings 2 2 1 0
 cut=() first_sound=() page=() prompt=()
 for ((run = 1; run <= runs; ++run)); do
@@ -96,7 +97,7 @@ for ((run = 1; run <= runs; ++run)); do
   # A FIFO VX: 1 to the first explanation page's foot line.
   rm -f VX stamps
   mkfifo VX
-  (while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "${line%$'\r'}"; done <>VX >stamps) &
+  (./stamp_lines <>VX >stamps) &
   reader=$!
   start_program "$program"
   find_window QUILMOR

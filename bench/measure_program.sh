@@ -62,15 +62,17 @@ cc -O2 -o window_floor "$here/window_floor.c" $(pkg-config --cflags --libs sdl2)
 # shellcheck disable=SC2046  # as above
 c++ -O2 -o x_close_window "$here/../tests/x_close_window.cpp" $(pkg-config --cflags --libs x11) ||
   die "cannot build the window closer"
+cc -O2 -o stamp_lines "$here/stamp_lines.c" || die "cannot build the line stamper"
 [ -f "$here/../data/QUIL.DIC" ] && cp "$here/../data/QUIL.DIC" .
 
-# A FIFO whose reader stamps each line with the time it arrived. It holds the FIFO open for
-# reading and writing, so that each of the program's non-blocking opens finds a reader.
+# A FIFO whose reader stamps each line with the time it arrived (bench/stamp_lines.c). It
+# holds the FIFO open for reading and writing, so that each of the program's non-blocking
+# opens finds a reader.
 start_stamping() {  # FIFO
   rm -f "$1" stamps
   mkfifo "$1"
   : >stamps
-  (while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "${line%$'\r'}"; done <>"$1" >stamps) &
+  ./stamp_lines <>"$1" >stamps &
   reader=$!
 }
 stop_stamping() {

@@ -30,10 +30,14 @@ die() {
   sed 's/^/  /' err 2>/dev/null >&2 || true
   exit 1
 }
-# Polls every 2 ms, for at most that many seconds.
-wait_until() {
-  local tries=$(($1 * 500))
-  shift
+# Polls every 2 ms, for at most that many seconds (20 without a number, as the tests' own
+# helpers call it).
+wait_until() {  # [SECONDS] COMMAND [ARGUMENTS...]
+  local tries=10000
+  if [[ $1 =~ ^[0-9]+$ ]]; then
+    tries=$(($1 * 500))
+    shift
+  fi
   until "$@"; do
     ((--tries > 0)) || return 1
     sleep 0.002
@@ -42,9 +46,7 @@ wait_until() {
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
 # Stamps each line read on standard input with the time it arrived.
-cat >stamp.sh <<'STAMP'
-while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "${line%$'\r'}"; done
-STAMP
+cc -O2 -o stamp_lines "$here/stamp_lines.c" || die "cannot build the line stamper"
 stamp_of() {  # FILE LINE
   grep -a -m1 -F -- " $2" "$1" | cut -d" " -f1
 }
@@ -56,7 +58,7 @@ menu_end='-space bar to exit-'
 page_end='-anykey to continue-'
 spoken_page_end='any key to continue-'  # as the default dictionary has it said
 mkfifo VX keys
-(bash stamp.sh <>VX >>vx.stamps) &
+(./stamp_lines <>VX >>vx.stamps) &
 reader=$!
 unset_display() { env -u DISPLAY "$@"; }
 
@@ -96,9 +98,9 @@ in_pipe() {  # WHAT COMMAND...
   shift
   : >out.stamps
   t0=$EPOCHREALTIME
-  { unset_display "$@" <keys 2>>err | bash stamp.sh >out.stamps; } &
+  { unset_display "$@" <keys 2>>err | ./stamp_lines >out.stamps; } &
   pid=$!
-  wait_until 20 stamped out.stamps "$menu_end" || die "the terminal's menu was never written"
+  wait_until 20 stamped out.stamps "$menu_end" || { cat -A out.stamps | head -5 >&2; die "the terminal's menu was never written"; }
   starts_of+=("$(ms_between "$t0" "$(stamp_of out.stamps "$menu_end")")")
   t1=$EPOCHREALTIME
   printf 1 >&3
@@ -129,7 +131,7 @@ in_tmux() {  # WHAT COMMAND...
   tm new-session -d -s bench -x 80 -y 25 -c "$work" \
     "env -u DISPLAY bash -c 'read go && mapfile -d \"\" -t c <pane.command && exec \"\${c[@]}\" 2>>err'" ||
     die "cannot start tmux"
-  tm pipe-pane -t bench -o "bash $work/stamp.sh >>$work/pane.stamps"
+  tm pipe-pane -t bench -o "$work/stamp_lines >>$work/pane.stamps"
   t0=$EPOCHREALTIME
   tm send-keys -t bench Enter
   wait_until 20 stamped pane.stamps "$menu_end" || die "the pane's menu was never written"
