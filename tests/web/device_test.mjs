@@ -13,7 +13,8 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { KnownDevices } from 'puppeteer-core';
 import { watchdog, canvasDots, differingDots, expected, expectUtterances, launch, menuLines, pageText, serve, setupKeys,
-         titleIs, utterancesUpTo } from './lib.mjs';
+         titleIs, typeKeys, utterancesUpTo, asVisitor as sharedAsVisitor, visit as sharedVisit,
+         visitor as sharedVisitor } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
 const sourceFolder = process.env.QUIL_SOURCE;
@@ -33,36 +34,10 @@ after(async () => {
   site?.stop();
 });
 
-// A visitor of their own (empty storage) on `device` (a puppeteer device, or a viewport).
-async function visitor({ device = null, url = site.url } = {}) {
-  const context = await chromium.browser.createBrowserContext();
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(String(error)));
-  if (device && device.userAgent) await page.emulate(device);
-  else await page.setViewport(device || { width: 1024, height: 768 });
-  await visit(page, url);
-  return { context, page };
-}
-// Runs `run` as a visitor of their own, whose browser context is closed after it.
-async function asVisitor(options, run) {
-  const { context, page } = await visitor(options);
-  try {
-    await run(page, context);
-  } finally {
-    await context.close();
-  }
-}
-async function visit(page, url = site.url) {
-  await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: watchdog });
-}
-async function typeKeys(page, keys) {
-  for (const key of keys) {
-    if (key === '\r') await page.keyboard.press('Enter');
-    else await page.keyboard.type(key);
-  }
-}
+// A visitor of their own on `device`, of the site or of `url`.
+const visitor = ({ url = site.url, ...options } = {}) => sharedVisitor(chromium, url, options);
+const asVisitor = ({ url = site.url, ...options } = {}, run) => sharedAsVisitor(chromium, url, options, run);
+const visit = (page, url = site.url) => sharedVisit(page, url);
 const box = (page, selector) => page.$eval(selector, (e) => {
   const r = e.getBoundingClientRect();
   return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };

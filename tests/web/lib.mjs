@@ -201,3 +201,43 @@ export async function orcaType(text) {
     else if (piece !== '') execFileSync('xdotool', ['type', '--delay', '60', piece], { timeout: watchdog });
   }
 }
+
+// --- visitors ---------------------------------------------------------------------------------
+// Loads `url` in `page` and waits until it shows its first page.
+export async function visit(page, url) {
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: watchdog });
+}
+// A visitor of their own (empty storage) of `url` in `browser` (from launch()), on `device`
+// (a puppeteer device, or a viewport); `keypad`: the keypad shown by the visitor's stored
+// choice; `beforeLoad`: a script run before the page's own. The page shows its first page.
+export async function visitor(browser, url, { device = null, keypad = false, beforeLoad = null } = {}) {
+  const context = await browser.browser.createBrowserContext();
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(String(error)));
+  if (device && device.userAgent) await page.emulate(device);
+  else await page.setViewport(device || { width: 1024, height: 768 });
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  if (keypad) await page.evaluateOnNewDocument(() => localStorage.setItem('quilmor.keypad', 'shown'));
+  await visit(page, url);
+  return { context, page };
+}
+// Runs `run` with a visitor of its own (`visitor`'s arguments), whose browser context is
+// closed after it.
+export async function asVisitor(browser, url, options, run) {
+  const { context, page } = await visitor(browser, url, options);
+  try {
+    await run(page, context);
+  } finally {
+    await context.close();
+  }
+}
+// Types `keys` on the keyboard: "\r" as Return, "\b" as Backspace.
+export async function typeKeys(page, keys) {
+  for (const key of keys) {
+    if (key === '\r') await page.keyboard.press('Enter');
+    else if (key === '\b') await page.keyboard.press('Backspace');
+    else await page.keyboard.type(key);
+  }
+}

@@ -13,7 +13,8 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { differingDots, expected, expectUtterances, inFirefox, KnownDevices, launch, palette, serve, setupKeys,
-         titleIs, watchdog } from './lib.mjs';
+         titleIs, typeKeys, watchdog, asVisitor as sharedAsVisitor, visit as sharedVisit,
+         visitor as sharedVisitor } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
 const sourceFolder = process.env.QUIL_SOURCE;
@@ -33,37 +34,9 @@ after(async () => {
 
 // A visitor of their own (empty storage) with this viewport or device; `keypad`: the keypad
 // shown by the visitor's stored choice. The page is loaded and shows its first page.
-async function visitor({ device = { width: 1024, height: 768 }, keypad = false, beforeLoad = null } = {}) {
-  const context = await browser.browser.createBrowserContext();
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(String(error)));
-  if (device.userAgent) await page.emulate(device);
-  else await page.setViewport(device);
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  if (keypad) await page.evaluateOnNewDocument(() => localStorage.setItem('quilmor.keypad', 'shown'));
-  await visit(page);
-  return { context, page };
-}
-async function asVisitor(options, run) {
-  const { context, page } = await visitor(options);
-  try {
-    await run(page, context);
-  } finally {
-    await context.close();
-  }
-}
-async function visit(page, url = site.url) {
-  await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: kWatchdog });
-}
-async function typeKeys(page, keys) {
-  for (const key of keys) {
-    if (key === '\r') await page.keyboard.press('Enter');
-    else if (key === '\b') await page.keyboard.press('Backspace');
-    else await page.keyboard.type(key);
-  }
-}
+const visitor = (options) => sharedVisitor(browser, site.url, options);
+const asVisitor = (options, run) => sharedAsVisitor(browser, site.url, options, run);
+const visit = (page, url = site.url) => sharedVisit(page, url);
 const waitingForKey = (page) => page.waitForFunction(() => window.quilmor.waitingForKey, { timeout: kWatchdog });
 // QUILSET answered (voice on, medium print), then QUILMOR's prompt for a condition's name.
 async function toNamePrompt(page) {
