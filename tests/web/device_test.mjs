@@ -5,22 +5,18 @@
 // Usage: node --test device_test.mjs, with QUIL_SITE, QUIL_EXPECTED_RUN and QUIL_SOURCE (the
 // project's folder) set.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { KnownDevices } from 'puppeteer-core';
-import { watchdog, canvasDots, differingDots, expected, expectUtterances, launch, menuLines, pageText, serve, setupKeys,
-         titleIs, typeKeys, utterancesUpTo, asVisitor as sharedAsVisitor, visit as sharedVisit,
-         visitor as sharedVisitor } from './lib.mjs';
+import { watchdog, canvasDots, differingDots, expected, expectUtterances, kSiteFiles, launch, menuLines, pageText,
+         rebuildServiceWorker, serve, setupKeys, siteCopy, titleIs, typeKeys, utterancesUpTo, workerReady,
+         asVisitor as sharedAsVisitor, visit as sharedVisit, visitor as sharedVisitor } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
 const sourceFolder = process.env.QUIL_SOURCE;
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-const kSiteFiles = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'quilmor.js',
-                    'quilmor.wasm'];
 
 let site, chromium;
 before(async () => {
@@ -268,19 +264,6 @@ describe('more contrast', () => {
 });
 
 // --- offline and installable ---------------------------------------------------------------
-// A copy of the site served by a server of its own, which the test may stop.
-function siteCopy() {
-  const folder = mkdtempSync(path.join(tmpdir(), 'quil-site-'));
-  cpSync(siteFolder, folder, { recursive: true });
-  return folder;
-}
-// Writes the copy's service worker again for its files as they are now (a new build).
-function rebuildServiceWorker(folder) {
-  execFileSync('cmake', [`-DSITE=${folder}`, `-DTEMPLATE=${sourceFolder}/src/platform/web/sw.js.in`,
-                         `-DFILES=${kSiteFiles.join(';')}`, '-P', `${sourceFolder}/programs/web/service_worker.cmake`]);
-}
-const workerReady = (page) => page.waitForFunction(
-  () => navigator.serviceWorker.controller !== null, { timeout: watchdog });
 
 describe('offline and installable', () => {
   it('starts QUILMOR with no network after a first visit', async () => {

@@ -1,7 +1,7 @@
 // Shared steps of the browser tests: the built site served on 127.0.0.1, Debian's chromium
 // headless in a fresh profile driven by puppeteer-core, and waits that are always bounded.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -201,6 +201,27 @@ export async function orcaType(text) {
     else if (piece !== '') execFileSync('xdotool', ['type', '--delay', '60', piece], { timeout: watchdog });
   }
 }
+
+// --- copies of the site ----------------------------------------------------------------------
+// The files of the site its service worker keeps, beside the worker itself.
+export const kSiteFiles = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
+                           'quilmor.js', 'quilmor.wasm'];
+// A copy of the built site (QUIL_SITE) in a folder of its own, for a server the test may stop.
+export function siteCopy() {
+  const folder = mkdtempSync(path.join(tmpdir(), 'quil-site-'));
+  cpSync(process.env.QUIL_SITE, folder, { recursive: true });
+  return folder;
+}
+// Writes the copy's service worker again for its files as they are now (a new build), with the
+// project's template (QUIL_SOURCE).
+export function rebuildServiceWorker(folder) {
+  const source = process.env.QUIL_SOURCE;
+  execFileSync('cmake', [`-DSITE=${folder}`, `-DTEMPLATE=${source}/src/platform/web/sw.js.in`,
+                         `-DFILES=${kSiteFiles.join(';')}`, '-P', `${source}/programs/web/service_worker.cmake`]);
+}
+// Waits until the page is controlled by the site's service worker.
+export const workerReady = (page) => page.waitForFunction(
+  () => navigator.serviceWorker.controller !== null, { timeout: watchdog });
 
 // --- visitors ---------------------------------------------------------------------------------
 // Loads `url` in `page` and waits until it shows its first page.

@@ -6,12 +6,10 @@
 // Usage: node --test storage_test.mjs, with QUIL_SITE, QUIL_EXPECTED_RUN and QUIL_SOURCE (the
 // project's folder) set.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launch, serve, setupKeys, titleIs, watchdog } from './lib.mjs';
+import { launch, rebuildServiceWorker, serve, setupKeys, siteCopy, titleIs, watchdog, workerReady } from './lib.mjs';
 
 const siteFolder = process.env.QUIL_SITE;
 const sourceFolder = process.env.QUIL_SOURCE;
@@ -235,12 +233,10 @@ describe('storage that never answers or refuses a write', () => {
 // --- a cache that heals ----------------------------------------------------------------------
 // A copy of the site served by a server of its own, which the test may stop.
 async function ownSite() {
-  const folder = mkdtempSync(path.join(tmpdir(), 'quil-site-'));
-  cpSync(siteFolder, folder, { recursive: true });
+  const folder = siteCopy();
   const server = await serve(folder);
   return { folder, server, stop: () => { server.stop(); rmSync(folder, { recursive: true, force: true }); } };
 }
-const workerReady = (page) => page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: watchdog });
 // Replaces the cache entries `keys` with `body`.
 const damageCache = (page, keys, body) => page.evaluate(async (keys, body) => {
   const cache = await caches.open((await caches.keys())[0]);
@@ -324,69 +320,67 @@ async function holdingServer(folder) {
     stop: () => { server.closeAllConnections(); server.close(); },
   };
 }
-const kSiteFiles = ['index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'quilmor.js', 'quilmor.wasm'];
 // Makes the copy a new build: a mark in its page, and its worker written again for its files.
 function newBuild(folder, mark) {
   const index = path.join(folder, 'index.html');
   writeFileSync(index, readFileSync(index, 'utf8').replace('<title>', `<meta name="build" content="${mark}">\n<title>`));
-  execFileSync('cmake', [`-DSITE=${folder}`, `-DTEMPLATE=${sourceFolder}/src/platform/web/sw.js.in`,
-                         `-DFILES=${kSiteFiles.join(';')}`, '-P', `${sourceFolder}/programs/web/service_worker.cmake`]);
+  rebuildServiceWorker(folder);
+}
+// Runs `run(folder, server)` on a copy of the site behind a holding server, removed after.
+async function withHeldSite(run) {
+  const folder = siteCopy();
+  const server = await holdingServer(folder);
+  try {
+    await run(folder, server);
+  } finally {
+    server.release();
+    server.stop();
+    rmSync(folder, { recursive: true, force: true });
+  }
 }
 const newBuildShown = (page, mark) => page.waitForFunction(
   (mark) => document.querySelector(`meta[name="build"][content="${mark}"]`) !== null &&
             document.querySelector('#page-text h2') !== null, { timeout: watchdog }, mark);
 
 describe('a new build in time', () => {
-  it('is shown at the first load after it is served, and then kept by its own worker', () => asVisitor(async (page) => {
-    const folder = mkdtempSync(path.join(tmpdir(), 'quil-site-'));
-    cpSync(siteFolder, folder, { recursive: true });
-    const server = await holdingServer(folder);
-    try {
-      await setUp(page, server.url);
-      await workerReady(page);
-      const before = await page.evaluate(() => caches.keys());
-      newBuild(folder, 'one');
-      await page.goto(server.url, { waitUntil: 'load' });
-      await newBuildShown(page, 'one');
-      assert.equal(await page.evaluate(() => window.quilmor.siteChecked), 'this build');
-      // The new build's worker takes over, and its cache replaces the old one.
-      await page.waitForFunction((old) => caches.keys().then((names) => names.length === 1 && names[0] !== old),
-                                 { timeout: watchdog }, before[0]);
-      // With no network, the next visit starts from the new build's cache.
-      server.stop();
-      await page.setOfflineMode(true);
-      await page.goto(server.url, { waitUntil: 'load' });
-      await newBuildShown(page, 'one');
-      assert.equal(await page.evaluate(() => window.quilmor.siteChecked), 'offline');
-    } finally {
-      await page.setOfflineMode(false);
-      server.stop();
-      rmSync(folder, { recursive: true, force: true });
-    }
-  }));
-  it('never loads the page again once a key is pressed', () => asVisitor(async (page) => {
-    const folder = mkdtempSync(path.join(tmpdir(), 'quil-site-'));
-    cpSync(siteFolder, folder, { recursive: true });
-    const server = await holdingServer(folder);
-    try {
-      await setUp(page, server.url);
-      await workerReady(page);
-      newBuild(folder, 'two');
-      server.hold();
-      const asked = server.swAsked();
-      await page.goto(server.url, { waitUntil: 'load' });
-      await asked;
-      await pageShown(page);
-      const origin = await page.evaluate(() => performance.timeOrigin);
-      await page.keyboard.type('1'); // the visitor begins: the explanation of Bayes
-      server.release();
-      assert.equal(await page.evaluate(() => window.quilmor.siteChecked), 'kept: the visitor has begun');
-      assert.equal(await page.evaluate(() => performance.timeOrigin), origin, 'the page was not loaded again');
-      assert.equal(await page.$('meta[name="build"]'), null);
-    } finally {
-      server.release();
-      server.stop();
-      rmSync(folder, { recursive: true, force: true });
-    }
-  }));
+  it('is shown at the first load after it is served, and then kept by its own worker', () => asVisitor((page) =>
+      withHeldSite(async (folder, server) => {
+      try {
+        await setUp(page, server.url);
+        await workerReady(page);
+        const before = await page.evaluate(() => caches.keys());
+        newBuild(folder, 'one');
+        await page.goto(server.url, { waitUntil: 'load' });
+        await newBuildShown(page, 'one');
+        assert.equal(await page.evaluate(() => window.quilmor.siteChecked), 'this build');
+        // The new build's worker takes over, and its cache replaces the old one.
+        await page.waitForFunction((old) => caches.keys().then((names) => names.length === 1 && names[0] !== old),
+                                   { timeout: watchdog }, before[0]);
+        // With no network, the next visit starts from the new build's cache.
+        server.stop();
+        await page.setOfflineMode(true);
+        await page.goto(server.url, { waitUntil: 'load' });
+        await newBuildShown(page, 'one');
+        assert.equal(await page.evaluate(() => window.quilmor.siteChecked), 'offline');
+      } finally {
+        await page.setOfflineMode(false);
+      }
+      })));
+  it('never loads the page again once a key is pressed', () => asVisitor((page) =>
+      withHeldSite(async (folder, server) => {
+        await setUp(page, server.url);
+        await workerReady(page);
+        newBuild(folder, 'two');
+        server.hold();
+        const asked = server.swAsked();
+        await page.goto(server.url, { waitUntil: 'load' });
+        await asked;
+        await pageShown(page);
+        const origin = await page.evaluate(() => performance.timeOrigin);
+        await page.keyboard.type('1'); // the visitor begins: the explanation of Bayes
+        server.release();
+        assert.equal(await page.evaluate(() => window.quilmor.siteChecked), 'kept: the visitor has begun');
+        assert.equal(await page.evaluate(() => performance.timeOrigin), origin, 'the page was not loaded again');
+        assert.equal(await page.$('meta[name="build"]'), null);
+      })));
 });
