@@ -121,11 +121,16 @@ measure_idle() {  # PID
   wakeups=$(awk -v n=$((s1 - s0)) -v s="$idle_seconds" 'BEGIN { printf "%.1f", n / s }')
 }
 
+# Sets wid to the window titled TITLE; there must be one.
+find_titled() {  # TITLE
+  wid=$(timeout 10 xdotool search --name "^$1\$" | head -n 1) || true
+  [ -n "$wid" ] || die "no window titled $1"
+}
+
 # Closes the window titled TITLE of process pid the way a window manager does and sets
 # close_ms to the time until the process has ended; its exit code must be 0.
 close_and_time() {  # TITLE
-  wid=$(timeout 10 xdotool search --name "^$1\$" | head -n 1) || true
-  [ -n "$wid" ] || die "no window titled $1"
+  find_titled "$1"
   local t0=$EPOCHREALTIME status=0
   ./x_close_window "$wid" || die "cannot close the window $1"
   wait "$pid" || status=$?
@@ -137,10 +142,9 @@ close_and_time() {  # TITLE
 # The key 1 sent to the window titled TITLE once it is focused; sets key_ms to the time from
 # just before xdotool starts to the line LINE on the stamped FIFO.
 key_and_time() {  # TITLE LINE
-  local t0 id
-  id=$(timeout 10 xdotool search --name "^$1\$" | head -n 1) || true
-  [ -n "$id" ] || die "no window titled $1"
-  timeout 10 xdotool windowfocus --sync "$id" || die "cannot focus the window $1"
+  local t0
+  find_titled "$1"
+  timeout 10 xdotool windowfocus --sync "$wid" || die "cannot focus the window $1"
   t0=$EPOCHREALTIME
   timeout 10 xdotool key 1 || die "cannot press a key in $1"
   wait_until 10 stamped "$2" || { tail -n 5 stamps >&2; die "the key 1 in $1 was never answered"; }
@@ -235,7 +239,7 @@ measure_quilmor() {  # ARRAY QUILMOR
     rm -f QUILMOR.DAT
     run_at "${builtin_voice[@]}" "$quilset"
     wait_until 10 window_appeared QUILSET || die "no QUILSET window"
-    wid=$(timeout 10 xdotool search --name '^QUILSET$' | head -n 1)
+    find_titled QUILSET
     timeout 10 xdotool windowfocus --sync "$wid" key Return 1
     sleep 1  # inside the print-size page's lines
     close_and_time QUILSET
