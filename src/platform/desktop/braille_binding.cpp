@@ -150,11 +150,14 @@ class Connection {
     PrepareSocket(socket_);
     brlapi__setExceptionHandler(handle_, OnServerError);
     serverRefused = false;
+    // The display's size first: a server still bringing its display up has none yet, and a
+    // client that takes its tty then is never given the display's keys once it is up.
     unsigned int columns = 0, rows = 0;
     const std::vector<int>& path = shared_.ttyPath;
-    bool taken = brlapi__enterTtyModeWithPath(handle_, path.empty() ? nullptr : path.data(),
+    bool taken = brlapi__getDisplaySize(handle_, &columns, &rows) >= 0 && columns > 0 &&
+                 brlapi__enterTtyModeWithPath(handle_, path.empty() ? nullptr : path.data(),
                                               static_cast<int>(path.size()), nullptr) >= 0 &&
-                 AcceptOwnKeys() && brlapi__getDisplaySize(handle_, &columns, &rows) >= 0 && columns > 0;
+                 AcceptOwnKeys();
     if (!taken) {
       Close();
       return false;
