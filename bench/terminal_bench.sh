@@ -44,7 +44,7 @@ wait_until() {  # [SECONDS] COMMAND [ARGUMENTS...]
   done
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
+ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b - a) * 1000 }'; }
 # Stamps each line read on standard input with the time it arrived.
 cc -O2 -o stamp_lines "$here/stamp_lines.c" || die "cannot build the line stamper"
 stamp_of() {  # FILE LINE

@@ -24,6 +24,8 @@ struct Visits {
   std::array<Visit, kCanvasWidth> list;
   int count = 0;
   void Add(int at, long visit) { list[count++] = {at, visit}; }
+  Visit* begin() { return list.data(); }
+  Visit* end() { return list.data() + count; }
   const Visit* begin() const { return list.data(); }
   const Visit* end() const { return list.data() + count; }
 };
@@ -51,14 +53,15 @@ void DrawGlyph(PageState& page, Canvas& canvas, std::uint8_t code) {
   if (drawn) {
     // Row by row, top to bottom, left to right, one plotter call per dot that lands on the
     // screen; dots beyond its edges are never drawn, so they are not visited.
-    const Visits columns = VisitsOnScreen(page.cursorX, width, kCanvasWidth);
+    // Each column's font bit is found once a glyph, not once a dot.
+    Visits columns = VisitsOnScreen(page.cursorX, width, kCanvasWidth);
+    for (Visit& column : columns) column.visit = 0x80 >> (column.visit / sx);
+    const std::int16_t ink = page.inkColour, paper = page.paperColour;
     for (Visit row : VisitsOnScreen(page.cursorY, height, kCanvasHeight)) {
-      std::uint8_t bits = rows[row.visit / sy];
-      for (Visit column : columns) {
-        bool set = bits & (0x80 >> (column.visit / sx));
+      const std::uint8_t bits = rows[row.visit / sy];
+      for (Visit column : columns)
         EGADOT(canvas, static_cast<std::int16_t>(column.at), static_cast<std::int16_t>(row.at),
-               set ? page.inkColour : page.paperColour);
-      }
+               bits & column.visit ? ink : paper);
     }
   }
   // Where the cursor ends, as the dot loop leaves it for any scales.

@@ -19,7 +19,9 @@ struct Canvas {
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> dots{};
   TextRecord text;
 
-  static bool Inside(int x, int y) { return x >= 0 && x < kCanvasWidth && y >= 0 && y < kCanvasHeight; }
+  static bool Inside(int x, int y) {
+    return static_cast<unsigned>(x) < kCanvasWidth && static_cast<unsigned>(y) < kCanvasHeight;
+  }
   void Clear() {
     dots.fill(0);
     text.Clear();

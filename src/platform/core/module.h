@@ -13,7 +13,8 @@ std::string ModuleFolder(const std::string& programPath, const std::string& inst
 // this program's module folder, loaded at the first call and kept; nullptr with `error` said
 // when it cannot be had.
 void* ModuleFunction(const char* module, const char* function, std::string& error);
-// The function `function` of the module file `module` when it is loaded already; else nullptr.
+// The function `function` of the module file `module` when ModuleFunction has loaded it; else
+// nullptr.
 void* LoadedModuleFunction(const char* module, const char* function);
 // Calls `function` (of no arguments, returning nothing) of every module loaded, now and at each
 // later load, where the module has one.
