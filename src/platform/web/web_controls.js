@@ -408,9 +408,13 @@ Module.quilmorControls = (function () {
       }, (error) => `not registered: ${error}`);
   }
 
-  showKeypad(storedKeypadChoice() === 'shown' || (storedKeypadChoice() !== 'hidden' && hasTouchScreen()), false);
-  // The program has the keys from the load on; it could take the focus only once laid out and seen.
-  $('program').focus();
+  // The page is laid out at its first frame, so that the program starts first and its first
+  // page is said without waiting for the layout. The program has the keys from the load on; it
+  // can take the focus only once laid out and seen.
+  requestAnimationFrame(() => {
+    showKeypad(storedKeypadChoice() === 'shown' || (storedKeypadChoice() !== 'hidden' && hasTouchScreen()), false);
+    $('program').focus();
+  });
   return {
     answerStarted,
     answerChanged,

@@ -229,7 +229,6 @@ Module.quilmorPage = (function () {
   const answerField = document.getElementById('answer');
   canvas.addEventListener('pointerdown', () => document.activeElement !== answerField && program.focus());
   canvas.addEventListener('mousedown', (event) => document.activeElement === answerField && event.preventDefault());
-  program.focus();
 
   // --- the page's text for screen readers -----------------------------------------------------
   // Each page shown is a section of #page-text: a heading of its first line, then its other

@@ -111,13 +111,30 @@ EM_ASYNC_JS(int, JsLoadFolder, (const char* folder), {
       FS.syncfs(false, error => resolve(!error));
       storeAsked = false;
     });
+    // The records the page read ahead put in the folder as the folder's own load puts them;
+    // false where they are not all taken so (a database of another version, a record of a
+    // wrong shape or outside the folder), and the folder's own load then does it.
+    const fromReadAhead = ({ db, records }) => {
+      if (db.version !== IDBFS.DB_VERSION || !db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) {
+        db.close();
+        return false;
+      }
+      IDBFS.dbs[path] = IDBFS.dbs[path] || db;
+      const inFolder = (key) => typeof key === 'string' && key.startsWith(path + '/');
+      if (!records.every(([key, record]) => inFolder(key) && wellShaped(record))) return false;
+      if (storage.givenUp) throw new Error('the storage answered too late');
+      records.sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));  // a folder before what it holds
+      for (const [key, record] of records) IDBFS.storeLocalEntry(key, record, error => { if (error) throw error; });
+      return true;
+    };
+    const readAhead = window.quilmorStored ? window.quilmorStored.then(fromReadAhead, () => false) : Promise.resolve(false);
     FS.mount(storedFolder, {}, path);
-    const load = setAsideWrongRecords()
-      .then(setAside => {
+    const load = readAhead
+      .then(taken => taken || setAsideWrongRecords().then(setAside => {
         storage.setAside = setAside;
         if (storage.givenUp) throw new Error('the storage answered too late');
         return new Promise((resolve, reject) => FS.syncfs(true, error => error ? reject(error) : resolve()));
-      })
+      }))
       .then(() => 1, error => {
         console.warn('quilmor: the browser storage cannot be read', error);
         return 0;
@@ -375,7 +392,7 @@ class WebPlatform : public BackendPlatform {
   PageViews views_;
   bool preferencesRefusedTold_ = false;  // the notice that the storage refused them is shown once
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the page last presented
-  std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> rgba_{};  // the same as the page's RGBA
+  std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> rgba_;  // the same as the page's RGBA: filled black first
 };
 
 // The page as the core presents it: at a prompt, the answer being typed is shown over it,
