@@ -1,5 +1,5 @@
 # Writes the site's service worker (SITE/sw.js) from TEMPLATE, and marks SITE/index.html with
-# the same build: a hash of the site's files (the page's mark left out), which names the
+# the same build: a hash of the site's files (the page's mark left out) and of TEMPLATE, which names the
 # worker's cache, so that each build with other files gets a cache of its own and a page can
 # tell whether the worker is of its own build. The worker holds each file's SHA-256 as the
 # site serves it (the page's with its mark), to check what it keeps against it.
@@ -8,7 +8,9 @@ set(mark_pattern "<meta name=\"quilmor-build\" content=\"[0-9a-f]*\">")
 file(READ ${SITE}/index.html page)
 string(REGEX REPLACE "${mark_pattern}" "<meta name=\"quilmor-build\" content=\"\">" unmarked "${page}")
 file(WRITE ${SITE}/index.html "${unmarked}")
-set(hashes "")
+# The worker's own template counts too: a worker of other code has a cache of its own.
+file(SHA256 ${TEMPLATE} template_hash)
+set(hashes "sw.js.in ${template_hash}\n")
 foreach(file IN LISTS FILES)
   file(SHA256 ${SITE}/${file} hash)
   string(APPEND hashes "${file} ${hash}\n")
