@@ -298,20 +298,31 @@ describe('offline and installable', () => {
       writeFileSync(index, readFileSync(index, 'utf8').replace('<title>', '<meta name="build" content="new">\n<title>'));
       rebuildServiceWorker(folder);
       await visit(page, own.url);
-      await page.waitForFunction(() => document.querySelector('meta[name="build"]') !== null, { timeout: watchdog })
-        .catch(async (error) => {
-          const state = await page.evaluate(async () => {
-            const registration = await navigator.serviceWorker.getRegistration();
-            return JSON.stringify({ caches: await caches.keys(), active: registration?.active?.state,
-                                    waiting: registration?.waiting?.state, installing: registration?.installing?.state,
-                                    keysSent: window.quilmor.keysSent, update: window.quilmor.updateOutcome, build: document.querySelector('meta[name=quilmor-build]').content });
-          });
-          throw new Error(`${error.message}: ${state} before ${before}`);
+      // What the page and its worker stand at, told when a wait below fails.
+      const failedWith = async (error) => {
+        const state = await page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          return JSON.stringify({ caches: await caches.keys(), active: registration?.active?.state,
+                                  waiting: registration?.waiting?.state, installing: registration?.installing?.state,
+                                  keysSent: window.quilmor.keysSent, update: window.quilmor.updateOutcome,
+                                  siteChecked: await window.quilmor.siteChecked, worker: await window.quilmor.serviceWorker,
+                                  build: document.querySelector('meta[name=quilmor-build]').content,
+                                  activeBuild: await new Promise((resolve) => {
+                                    const channel = new MessageChannel();
+                                    channel.port1.onmessage = (event) => resolve(event.data);
+                                    registration.active.postMessage('quilmor: which build', [channel.port2]);
+                                    setTimeout(() => resolve('no answer'), 2000);
+                                  }),
+                                  controller: navigator.serviceWorker.controller?.state });
         });
+        throw new Error(`${error.message}: ${state} before ${before}`);
+      };
+      await page.waitForFunction(() => document.querySelector('meta[name="build"]') !== null, { timeout: watchdog })
+        .catch(failedWith);
       await page.waitForFunction(() => document.querySelector('#page-text h2') !== null, { timeout: watchdog });
       // The new build is shown at once; its worker takes over and replaces the old cache.
       await page.waitForFunction((old) => caches.keys().then((names) => !names.includes(old)), { timeout: watchdog },
-                                 before[0]);
+                                 before[0]).catch(failedWith);
       const now = await page.evaluate(() => caches.keys());
       assert.equal(before.length, 1);
       assert.equal(now.length, 1);

@@ -1,7 +1,7 @@
 // Shared steps of the browser tests: the built site served on 127.0.0.1, Debian's chromium
 // headless in a fresh profile driven by puppeteer-core, and waits that are always bounded.
 import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -213,11 +213,15 @@ export function siteCopy() {
   return folder;
 }
 // Writes the copy's service worker again for its files as they are now (a new build), with the
-// project's template (QUIL_SOURCE).
+// project's template (QUIL_SOURCE). The files are dated a few seconds on, as a build deployed a
+// moment later would be: the server dates files in whole seconds, and a worker rewritten in the
+// second the browser last fetched it would be answered "not modified", so never updated.
 export function rebuildServiceWorker(folder) {
   const source = process.env.QUIL_SOURCE;
   execFileSync('cmake', [`-DSITE=${folder}`, `-DTEMPLATE=${source}/src/platform/web/sw.js.in`,
                          `-DFILES=${kSiteFiles.join(';')}`, '-P', `${source}/programs/web/service_worker.cmake`]);
+  const later = Date.now() / 1000 + 3;
+  for (const name of readdirSync(folder)) utimesSync(path.join(folder, name), later, later);
 }
 // Waits until the page is controlled by the site's service worker.
 export const workerReady = (page) => page.waitForFunction(
