@@ -112,10 +112,10 @@ EM_ASYNC_JS(int, JsLoadFolder, (const char* folder), {
       storeAsked = false;
     });
     // The records the page read ahead put in the folder as the folder's own load puts them;
-    // false where they are not all taken so (a database of another version, a record of a
-    // wrong shape or outside the folder), and the folder's own load then does it.
+    // false where they are not all taken so (a database of another folder or version, a record
+    // of a wrong shape or outside the folder), and the folder's own load then does it.
     const fromReadAhead = ({ db, records }) => {
-      if (db.version !== IDBFS.DB_VERSION || !db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) {
+      if (db.name !== path || db.version !== IDBFS.DB_VERSION || !db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) {
         db.close();
         return false;
       }
