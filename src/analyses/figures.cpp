@@ -1,7 +1,9 @@
 #include "analyses/figures.h"
 
-#include <boost/math/distributions/beta.hpp>
+#include <boost/math/special_functions/beta.hpp>
+#include <boost/math/tools/toms748_solve.hpp>
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -13,7 +15,6 @@
 
 namespace {
 
-using Beta = boost::math::beta_distribution<double, QuietMath>;
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kRatioWholeDigits = 3;  // whole numbers from 100 up
@@ -74,6 +75,19 @@ void WrapSegment(std::string_view segment, std::vector<std::string>& lines) {
   lines.push_back(line);
 }
 
+// The proportion in (0, 1) where `rising`, a tail probability less its bound that rises from
+// below 0 at 0 to above 0 at 1, crosses 0. The interval's limits are the beta quantiles,
+// found this way from the incomplete beta function alone, to 45 bits (about 3e-14 of the
+// limit: the function itself is good to about 1e-10 of it at twenty million trials).
+constexpr int kLimitBits = 45;
+template <class Rising>
+double ProportionWhere(Rising rising) {
+  std::uintmax_t steps = 200;
+  const auto [low, high] = boost::math::tools::toms748_solve(
+      rising, 0.0, 1.0, rising(0.0), rising(1.0), boost::math::tools::eps_tolerance<double>(kLimitBits), steps, QuietMath());
+  return low + (high - low) / 2;
+}
+
 }  // namespace
 
 std::string ProportionText(double value, std::string_view mask) {
@@ -110,13 +124,20 @@ std::string CountText(double count) {
 
 Interval ClopperPearson(double successes, double trials, double confidence) {
   const bool whole = successes == std::floor(successes) && trials == std::floor(trials);
-  if (!whole || !(successes >= 0 && successes <= trials && trials >= 1) || !(confidence > 0 && confidence < 1)) {
+  if (!whole || !std::isfinite(trials) || !(successes >= 0 && successes <= trials && trials >= 1) ||
+      !(confidence > 0 && confidence < 1)) {
     return {kNotANumber, kNotANumber};
   }
   const double alpha = (1 - confidence) / 2;
   Interval interval{0, 1};
-  if (successes > 0) interval.lower = quantile(Beta(successes, trials - successes + 1), alpha);
-  if (successes < trials) interval.upper = quantile(complement(Beta(successes + 1, trials - successes), alpha));
+  if (successes > 0) {
+    interval.lower = ProportionWhere(
+        [&](double p) { return boost::math::ibeta(successes, trials - successes + 1, p, QuietMath()) - alpha; });
+  }
+  if (successes < trials) {
+    interval.upper = ProportionWhere(
+        [&](double p) { return alpha - boost::math::ibetac(successes + 1, trials - successes, p, QuietMath()); });
+  }
   return interval;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -101,9 +102,11 @@ TEST(ClopperPearson, EqualsRsIntervalInEveryShownDigit) {
     SCOPED_TRACE(r.Text("successes") + " of " + r.Text("trials"));
     EXPECT_EQ(LimitText(interval.lower), LimitText(r.Number("lower")));
     EXPECT_EQ(LimitText(interval.upper), LimitText(r.Number("upper")));
-    // Far closer than the shown digits need, so no rounding boundary hides a fault.
-    EXPECT_NEAR(interval.lower, r.Number("lower"), 1e-12);
-    EXPECT_NEAR(interval.upper, r.Number("upper"), 1e-12);
+    // Far closer than the shown digits need, so no rounding boundary hides a fault; relative
+    // too, so that a limit near 1e-9 is held to its digits as one near .5 is. (At 20 million
+    // trials the incomplete beta function itself is good to about 1e-11 of a tail.)
+    EXPECT_NEAR(interval.lower, r.Number("lower"), std::min(1e-12, 1e-9 * r.Number("lower")));
+    EXPECT_NEAR(interval.upper, r.Number("upper"), std::min(1e-12, 1e-9 * r.Number("upper")));
   }
 }
 

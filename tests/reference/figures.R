@@ -31,6 +31,8 @@ binomial(20, 30)
 binomial(10000001, 2e7)
 binomial(10002000, 2e7)
 binomial(10010000, 2e7)
+binomial(1, 2e7)
+binomial(2, 3e6)
 
 # Bayes: for each sign its likelihood ratio, the odds before and after it, the probability
 # before and after it, and what the sign's absence would have given; then the chain in counts
