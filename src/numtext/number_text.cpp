@@ -6,15 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "numtext/exact_decimal.h"
 #include "pc/double_bits.h"
 
 namespace {
 
 constexpr int kSignificantDigits = 15;
-// Enough digits after the point to print any double's exact decimal value.
-constexpr int kExactPrecision = 780;
-// Twenty significant digits: enough to know the 16th unless digits 17 to 20 come out zero.
-constexpr int kShortPrecision = 19;
 
 // |x| as d1.d2...dn times 10 to the exponent, 1 <= n <= 15, no trailing zeros.
 struct Decimal {
@@ -23,40 +20,11 @@ struct Decimal {
   int exponent = 0;
 };
 
-// A positive double in scientific form with `precision` digits after the point, rounded
-// correctly (exact at kExactPrecision): the decimal exponent is returned, the first `room`
-// digits go to `digits`.
-int PrintScientific(double a, int precision, char* digits, int room) {
-  char buffer[kExactPrecision + 16];
-  char* end = quil::FormatScientific(buffer, buffer + sizeof buffer, a, precision);
-  int count = 0;
-  const char* p = buffer;
-  for (; p < end && *p != 'e'; ++p)
-    if (*p != '.' && count < room) digits[count++] = *p;
-  int exponent = 0;
-  if (p < end) std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);
-  return exponent;
-}
-
-// The first 16 significant digits of a positive double, cut off (not rounded), and its
-// decimal exponent. Rounding the printed text at the 20th digit can only reach the 16th
-// through digits 17 to 20 all turning into zeros; then the full exact value decides.
-int LeadingDigits(double a, char digits[16]) {
-  char printed[kShortPrecision + 1];
-  int exponent = PrintScientific(a, kShortPrecision, printed, kShortPrecision + 1);
-  bool carryMayHaveReached = true;
-  for (int i = 16; i <= kShortPrecision; ++i)
-    if (printed[i] != '0') carryMayHaveReached = false;
-  if (carryMayHaveReached) return PrintScientific(a, kExactPrecision, digits, 16);
-  std::copy(printed, printed + 16, digits);
-  return exponent;
-}
-
 // 15 significant digits of a positive normal double, rounded half up on its exact value.
 Decimal RoundedDigits(double a) {
-  char digits[16];
+  char digits[kSignificantDigits + 1];
   Decimal d;
-  d.exponent = LeadingDigits(a, digits);
+  d.exponent = ExactLeadingDigits(a, digits, kSignificantDigits + 1);
   bool carry = digits[kSignificantDigits] >= '5';
   for (int i = kSignificantDigits - 1; carry && i >= 0; --i) {
     carry = digits[i] == '9';
@@ -111,15 +79,10 @@ bool IsExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 
 
 // The nearest double to sign * digits * 10^total.
 double ScaledDigits(bool negative, const char* digits, int count, long total) {
-  if (count == 0) return negative ? -0.0 : 0.0;
-  char buffer[kAccumulatedDigits + 16];
-  char* p = buffer;
-  if (negative) *p++ = '-';
-  p = std::copy(digits, digits + count, p);
-  *p++ = 'e';
-  p = std::to_chars(p, buffer + sizeof buffer - 1, total).ptr;
-  *p = '\0';
-  return std::strtod(buffer, nullptr);
+  std::uint64_t value = 0;
+  for (int i = 0; i < count; ++i) value = value * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+  const double magnitude = NearestDouble(value, static_cast<int>(total));
+  return negative ? -magnitude : magnitude;
 }
 
 }  // namespace
