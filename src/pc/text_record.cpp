@@ -1,6 +1,8 @@
 #include "pc/text_record.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "pc/fonts.h"
 #include "pc/platform.h"
@@ -112,7 +114,9 @@ void TextRecord::ClearBox(int x, int y, int width, int height) {
 std::vector<PageLine> TextRecord::Lines() const {
   std::vector<const RecordedGlyph*> byX;
   for (const RecordedGlyph& g : glyphs_) byX.push_back(&g);
-  std::stable_sort(byX.begin(), byX.end(), [](const RecordedGlyph* a, const RecordedGlyph* b) { return a->x < b->x; });
+  // Left to right; glyphs at one x in the order they were drawn (their order in glyphs_).
+  std::sort(byX.begin(), byX.end(),
+            [](const RecordedGlyph* a, const RecordedGlyph* b) { return a->x != b->x ? a->x < b->x : a < b; });
   std::vector<Gathered> gathered;
   for (const RecordedGlyph* g : byX) {
     const int top = g->y, bottom = Bottom(*g), middle = top + (bottom - top) / 2;
@@ -127,10 +131,14 @@ std::vector<PageLine> TextRecord::Lines() const {
     same->top = std::min(same->top, top);
     same->bottom = std::max(same->bottom, bottom);
   }
-  std::vector<PageLine> lines;
+  // Top to bottom, then left to right; lines at one place in the order they were gathered.
+  std::vector<std::pair<std::size_t, PageLine>> placed;
   for (const Gathered& line : gathered)
-    if (PageLine read = LineOf(line); !read.text.empty()) lines.push_back(std::move(read));
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const PageLine& a, const PageLine& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    if (PageLine read = LineOf(line); !read.text.empty()) placed.emplace_back(placed.size(), std::move(read));
+  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.second.y, a.second.x, a.first) < std::tie(b.second.y, b.second.x, b.first);
+  });
+  std::vector<PageLine> lines;
+  for (auto& [order, line] : placed) lines.push_back(std::move(line));
   return lines;
 }
