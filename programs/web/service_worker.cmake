@@ -28,3 +28,8 @@ foreach(file IN LISTS FILES)
   string(APPEND SITE_HASHES "'${file}': '${hash}'")
 endforeach()
 configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
+# Minified as the program's script is: statements compressed, local names shortened.
+find_program(terser terser REQUIRED)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${terser} ${SITE}/sw.js --compress --mangle
+                        -o ${SITE}/sw.js
+                COMMAND_ERROR_IS_FATAL ANY)

@@ -389,7 +389,8 @@ Module.quilmorControls = (function () {
     if (!ownBuild) return 'no build';
     try {
       const response = await fetch('sw.js', { cache: 'no-store' });
-      const build = response.ok ? /const kBuild = '([0-9a-f]+)'/.exec(await response.text()) : null;
+      // The worker is minified: its build is `kBuild="…"`, spaced and quoted either way.
+      const build = response.ok ? /\bkBuild\s*=\s*["']([0-9a-f]+)["']/.exec(await response.text()) : null;
       return build ? loadAgainFor(build[1], () => tellTheWorker(build[1])) : 'no worker script';
     } catch (error) {
       return 'offline'; // the cached site is the one there is
