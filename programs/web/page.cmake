@@ -1,0 +1,33 @@
+# Writes the site's page (OUT) from its source (IN) without what only its reader needs: the
+# comments of its markup, style and script, and the indentation of its lines.
+# Usage: cmake -DIN=FILE -DOUT=FILE -P page.cmake
+cmake_minimum_required(VERSION 3.20)
+file(READ ${IN} page)
+# Removes every span from OPEN to the CLOSE after it, both included.
+function(remove_spans open close)
+  string(LENGTH "${close}" close_length)
+  set(rest "${page}")
+  set(kept "")
+  while(TRUE)
+    string(FIND "${rest}" "${open}" start)
+    if(start EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${rest}" 0 ${start} before)
+    string(APPEND kept "${before}")
+    string(SUBSTRING "${rest}" ${start} -1 rest)
+    string(FIND "${rest}" "${close}" end)
+    if(end EQUAL -1)
+      message(FATAL_ERROR "page.cmake: ${open} without ${close} in ${IN}")
+    endif()
+    math(EXPR after "${end} + ${close_length}")
+    string(SUBSTRING "${rest}" ${after} -1 rest)
+  endwhile()
+  set(page "${kept}${rest}" PARENT_SCOPE)
+endfunction()
+remove_spans("<!--" "-->")
+remove_spans("/*" "*/")
+string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" page "${page}")  # whole lines of script comment
+string(REGEX REPLACE "\n[ \t]+" "\n" page "${page}")
+string(REGEX REPLACE "\n\n+" "\n" page "${page}")
+file(WRITE ${OUT} "${page}")
