@@ -6,8 +6,8 @@ set -euo pipefail
 if [ "${1:-}" = web ]; then
   # The site's icons are drawn by a program built for this machine with libpng.
   packages=(emscripten chromium firefox-esr python3 g++ libpng-dev)
-  # The site's script is minified after the link.
-  packages+=(terser)
+  # The site's scripts are minified, and its program file optimised for size again, after the link.
+  packages+=(terser binaryen)
   # Boost.Math's headers give the figures beyond the results, in the browser build too.
   packages+=(libboost-math-dev)
   # A real screen reader on a private desktop reads the site in the tests.
