@@ -90,7 +90,13 @@ int WindowSurface::DrawRow(const Canvas& canvas, int y) {
   const std::uint8_t* dots = &canvas.dots[row * kCanvasWidth];
   const int bytesPerPixel = surface_->format->BytesPerPixel;
   std::uint8_t* first = PixelRow(surface_, area_.y + y) + area_.x * bytesPerPixel;
-  if (rowPixels_.empty()) {  // the surface's own 32-bit pixels, written directly
+  const std::size_t rowBytes = static_cast<std::size_t>(area_.w) * bytesPerPixel;
+  const std::uint8_t* above = y > 0 ? &canvas.dots[dotRow_[y - 1] * kCanvasWidth] : nullptr;
+  if (above && std::equal(dots, dots + kCanvasWidth, above)) {
+    // The same dots as the window row above, which shows them already (drawn just now, or
+    // unchanged since it was drawn): a glyph's magnified rows, blank rows.
+    std::memcpy(first, first - surface_->pitch, rowBytes);
+  } else if (rowPixels_.empty()) {  // the surface's own 32-bit pixels, written directly
     FillRow(dots, reinterpret_cast<std::uint32_t*>(first));
   } else {  // other pixel formats: converted from 32-bit ARGB
     FillRow(dots, rowPixels_.data());
@@ -99,7 +105,7 @@ int WindowSurface::DrawRow(const Canvas& canvas, int y) {
   }
   int end = y + 1;
   for (; end < area_.h && dotRow_[end] == row; ++end)
-    std::memcpy(PixelRow(surface_, area_.y + end) + area_.x * bytesPerPixel, first, static_cast<std::size_t>(area_.w) * bytesPerPixel);
+    std::memcpy(PixelRow(surface_, area_.y + end) + area_.x * bytesPerPixel, first, rowBytes);
   return end;
 }
 
