@@ -173,6 +173,10 @@ int ExactLeadingDigits(double a, char* digits, int count) {
     mantissa |= std::uint64_t{1} << 52;
     binary = field - 1075;
   }
+  if (mantissa == 0) {  // zero, though only positive values are asked for
+    std::fill(digits, digits + count, '0');
+    return 0;
+  }
   const int zeros = std::countr_zero(mantissa);
   mantissa >>= zeros;
   binary += zeros;
