@@ -15,6 +15,10 @@ Module.quilmorPage = (function () {
   context.imageSmoothingEnabled = false;
   const image = context.createImageData(640, 350);
   const shown = new Uint8Array(kCanvasBytes); // the canvas last presented, as the program drew it
+  // Black from the start, while the program file is still on its way: a program's first
+  // clear then has nothing to fill.
+  new Uint32Array(shown.buffer).fill(0xff000000);
+  let shownBlack = true;
   const program = document.getElementById('program');
   const ending = document.getElementById('ended');
 
@@ -334,6 +338,7 @@ Module.quilmorPage = (function () {
     // `bottom` (not included) changed.
     present(pointer, top, bottom) {
       shown.set(HEAPU8.subarray(pointer + top * kRowBytes, pointer + bottom * kRowBytes), top * kRowBytes);
+      shownBlack = false;
       this.presentAgain(top, bottom);
     },
     // The last canvas presented again (the rows from `top` to `bottom`), in the colours the
@@ -346,7 +351,9 @@ Module.quilmorPage = (function () {
     },
     // A new program's canvas: black.
     clear() {
+      if (shownBlack) return; // the canvas shows what shown holds: an opaque canvas starts black
       new Uint32Array(shown.buffer).fill(0xff000000);
+      shownBlack = true;
       context.fillStyle = '#000';
       context.fillRect(0, 0, 640, kRows);
     },

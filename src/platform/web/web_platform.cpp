@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -347,7 +348,6 @@ class WebPlatform : public BackendPlatform {
     listener().WatchUtterances(RecordUtterance);
     JsSetTitle(title);
     // The page's canvas and this platform's record of it start black alike.
-    std::fill(rgba_.begin(), rgba_.end(), kOpaqueBlack);
     JsClearCanvas();
     keyboardOwner = this;
   }
@@ -387,13 +387,44 @@ class WebPlatform : public BackendPlatform {
   void KeyQueued() override { JsKeyTaken(); }
 
  private:
-  static constexpr std::uint32_t kOpaqueBlack = 0xFF000000;  // RGBA bytes 0, 0, 0, 255
+  // Brings a row of rgba_ to the colours of the same row of shown_.
+  void ColourRow(int y);
 
   PageViews views_;
   bool preferencesRefusedTold_ = false;  // the notice that the storage refused them is shown once
   std::array<std::uint8_t, kCanvasWidth * kCanvasHeight> shown_{};  // the page last presented
-  std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> rgba_;  // the same as the page's RGBA: filled black first
+  // shown_ as the page's RGBA; a row is coloured only once it is first handed to the page.
+  std::array<std::uint32_t, kCanvasWidth * kCanvasHeight> rgba_;
+  std::array<bool, kCanvasHeight> coloured_{};
 };
+
+// The palette as RGBA bytes in memory, opaque.
+constexpr std::array<std::uint32_t, 16> kRgba = [] {
+  std::array<std::uint32_t, 16> rgba{};
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    const std::uint32_t rgb = kPalette[i];
+    rgba[i] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+  }
+  return rgba;
+}();
+
+void WebPlatform::ColourRow(int y) {
+  const std::size_t row = static_cast<std::size_t>(y) * kCanvasWidth;
+  for (std::size_t i = row; i < row + kCanvasWidth; ++i) rgba_[i] = kRgba[shown_[i] & 15];
+  coloured_[static_cast<std::size_t>(y)] = true;
+}
+
+// Whether two rows of dots are alike, compared eight dots at a time (the browser's memcmp
+// compares byte by byte).
+bool SameRow(const std::uint8_t* a, const std::uint8_t* b) {
+  for (int i = 0; i < kCanvasWidth; i += 8) {
+    std::uint64_t wordA, wordB;
+    std::memcpy(&wordA, a + i, 8);
+    std::memcpy(&wordB, b + i, 8);
+    if (wordA != wordB) return false;
+  }
+  return true;
+}
 
 // The page as the core presents it: at a prompt, the answer being typed is shown over it,
 // magnified at the page's print size where the program's echo will be drawn. Only the rows
@@ -403,16 +434,17 @@ void WebPlatform::Present() {
   int top = kCanvasHeight, bottom = 0;
   for (int y = 0; y < kCanvasHeight; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * kCanvasWidth;
-    if (std::equal(&page.dots[row], &page.dots[row] + kCanvasWidth, &shown_[row])) continue;
+    if (SameRow(&page.dots[row], &shown_[row])) continue;
     std::copy_n(&page.dots[row], kCanvasWidth, &shown_[row]);
-    for (std::size_t i = row; i < row + kCanvasWidth; ++i) {
-      const std::uint32_t rgb = kPalette[shown_[i] & 15];  // as RGBA bytes in memory
-      rgba_[i] = kOpaqueBlack | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-    }
+    ColourRow(y);
     top = std::min(top, y);
     bottom = y + 1;
   }
-  if (top < bottom) JsPresent(reinterpret_cast<const std::uint8_t*>(rgba_.data()), top, bottom);
+  if (top >= bottom) return;
+  // The rows between the changed ones go to the page too, in the colours they have.
+  for (int y = top; y < bottom; ++y)
+    if (!coloured_[static_cast<std::size_t>(y)]) ColourRow(y);
+  JsPresent(reinterpret_cast<const std::uint8_t*>(rgba_.data()), top, bottom);
 }
 
 bool WebPlatform::KeyDown(std::string_view key, std::string_view code, int pageModifiers, bool repeat) {
