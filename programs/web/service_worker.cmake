@@ -1,7 +1,7 @@
 # Writes the site's service worker (SITE/sw.js) from TEMPLATE, and marks SITE/index.html with
-# the same build: a hash of the site's files (the page's mark left out) and of TEMPLATE, which names the
-# worker's cache, so that each build with other files gets a cache of its own and a page can
-# tell whether the worker is of its own build. The worker holds each file's SHA-256 as the
+# the same build: a hash of the site's files (the page's mark left out) and of TEMPLATE, which
+# names the worker's cache, so that each build with other files gets a cache of its own and a
+# page can tell whether the worker is of its own build. The worker holds each file's SHA-256 as the
 # site serves it (the page's with its mark), to check what it keeps against it.
 # Usage: cmake -DSITE=DIR -DTEMPLATE=FILE -DFILES="a;b;..." -P service_worker.cmake
 set(mark_pattern "<meta name=\"quilmor-build\" content=\"[0-9a-f]*\">")

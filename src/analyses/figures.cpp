@@ -3,8 +3,8 @@
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/tools/toms748_solve.hpp>
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -14,7 +14,6 @@
 #include "numtext/number_text.h"
 
 namespace {
-
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kRatioWholeDigits = 3;  // whole numbers from 100 up

@@ -108,8 +108,12 @@ std::uint32_t SmallPower(std::uint32_t base, int exponent) {
   return power;
 }
 
-void MultiplyByPowerOf(BigInteger& n, std::uint32_t base, std::uint32_t chunk, int chunkExponent, int exponent) {
-  for (; exponent >= chunkExponent; exponent -= chunkExponent) n.Multiply(chunk);
+// Multiplies by base^exponent, by the largest power of `base` a word holds at a time.
+void MultiplyByPowerOf(BigInteger& n, std::uint32_t base, int exponent) {
+  std::uint64_t chunk = 1;
+  int chunkExponent = 0;
+  for (; chunk * base <= std::numeric_limits<std::uint32_t>::max(); ++chunkExponent) chunk *= base;
+  for (; exponent >= chunkExponent; exponent -= chunkExponent) n.Multiply(static_cast<std::uint32_t>(chunk));
   n.Multiply(SmallPower(base, exponent));
 }
 
@@ -186,7 +190,7 @@ int ExactLeadingDigits(double a, char* digits, int count) {
   const int scale = count - 1 - (static_cast<int>(std::floor(top * 0.30102999566398120)) - 1);
   const int twos = binary + scale;
   BigInteger n(mantissa);
-  if (scale > 0) MultiplyByPowerOf(n, 5, kFiveTo13, 13, scale);
+  if (scale > 0) MultiplyByPowerOf(n, 5, scale);
   if (twos > 0) n.ShiftLeft(twos);
   if (scale < 0) DivideByPowerOfFive(n, -scale);
   if (twos < 0) n.ShiftRight(-twos);
@@ -198,7 +202,7 @@ double NearestDouble(std::uint64_t digits, int exponent) {
   if (exponent > kAboveLargest) return std::numeric_limits<double>::infinity();
   BigInteger n(digits);
   if (exponent >= 0) {
-    MultiplyByPowerOf(n, 10, kTenTo9, 9, exponent);
+    MultiplyByPowerOf(n, 10, exponent);
     return Rounded(n, false, 0);
   }
   // digits * 10^-k is digits * 2^s / 5^k * 2^(-s-k), with s such that the quotient has 55
