@@ -36,15 +36,19 @@ bool WindowSurface::TakeSurface() {
 
 void WindowSurface::Draw(const Canvas& canvas) {
   if (!TakeSurface()) return;
-  // The rows whose dots changed, each taken into what was shown as it is found.
-  std::array<bool, kCanvasHeight> changed{};
+  // The columns of each row whose dots changed, each taken into what was shown as it is found.
+  ChangedColumns changed{};
   bool any = false;
   for (int row = 0; row < kCanvasHeight; ++row) {
-    const auto* now = &canvas.dots[row * kCanvasWidth];
-    auto* shown = &shown_[row * kCanvasWidth];
-    if (std::equal(now, now + kCanvasWidth, shown)) continue;
-    std::copy_n(now, kCanvasWidth, shown);
-    changed[row] = any = true;
+    const std::uint8_t* now = &canvas.dots[row * kCanvasWidth];
+    std::uint8_t* shown = &shown_[row * kCanvasWidth];
+    if (std::memcmp(now, shown, kCanvasWidth) == 0) continue;
+    int first = 0, end = kCanvasWidth;
+    while (now[first] == shown[first]) ++first;
+    while (now[end - 1] == shown[end - 1]) --end;
+    std::copy(now + first, now + end, shown + first);
+    changed[row] = {first, end};
+    any = true;
   }
   if (!everything_ && !any) return;
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
@@ -54,66 +58,74 @@ void WindowSurface::Draw(const Canvas& canvas) {
   if (everything_) {
     DrawEverything(canvas);
   } else {
-    DrawChangedRows(canvas, changed);
+    DrawChanged(canvas, changed);
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
 void WindowSurface::DrawEverything(const Canvas& canvas) {
   SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-  for (int y = 0; y < area_.h;) y = DrawRow(canvas, y);
+  for (int y = 0; y < area_.h;) y = DrawRow(canvas, y, {0, kCanvasWidth});
   // A surface that has become invalid (the window was resized meanwhile) is taken anew and
   // drawn whole on the next draw.
   everything_ = SDL_UpdateWindowSurface(window_) != 0;
 }
 
-void WindowSurface::DrawChangedRows(const Canvas& canvas, const std::array<bool, kCanvasHeight>& changed) {
+void WindowSurface::DrawChanged(const Canvas& canvas, const ChangedColumns& changed) {
   std::vector<SDL_Rect> rects;
   for (int y = 0; y < area_.h;) {
-    if (!changed[dotRow_[y]]) {
+    const Columns columns = changed[dotRow_[y]];
+    if (columns.empty()) {
       ++y;
       continue;
     }
-    const int end = DrawRow(canvas, y);
-    if (!rects.empty() && rects.back().y + rects.back().h == area_.y + y) {
-      rects.back().h += end - y;  // joins the run of rows just above
-    } else {
-      rects.push_back(SDL_Rect{area_.x, area_.y + y, area_.w, end - y});
+    const int end = DrawRow(canvas, y, columns);
+    const int left = columnStart_[columns.first], right = columnStart_[columns.end];
+    if (left < right) {  // else the columns are left out at this size
+      const SDL_Rect rect{area_.x + left, area_.y + y, right - left, end - y};
+      if (!rects.empty() && rects.back().y + rects.back().h == rect.y) {
+        SDL_Rect& above = rects.back();  // the run of rows just above: one rect as wide as both
+        const int x = std::min(above.x, rect.x), xEnd = std::max(above.x + above.w, rect.x + rect.w);
+        above = SDL_Rect{x, above.y, xEnd - x, above.h + rect.h};
+      } else {
+        rects.push_back(rect);
+      }
     }
     y = end;
   }
   if (!rects.empty()) everything_ = SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0;
 }
 
-int WindowSurface::DrawRow(const Canvas& canvas, int y) {
+int WindowSurface::DrawRow(const Canvas& canvas, int y, Columns columns) {
   const int row = dotRow_[y];
   const std::uint8_t* dots = &canvas.dots[row * kCanvasWidth];
   const int bytesPerPixel = surface_->format->BytesPerPixel;
-  std::uint8_t* first = PixelRow(surface_, area_.y + y) + area_.x * bytesPerPixel;
-  const std::size_t rowBytes = static_cast<std::size_t>(area_.w) * bytesPerPixel;
+  const int left = columnStart_[columns.first], width = columnStart_[columns.end] - left;
+  std::uint8_t* first = PixelRow(surface_, area_.y + y) + (area_.x + left) * bytesPerPixel;
+  const std::size_t bytes = static_cast<std::size_t>(width) * bytesPerPixel;
   const std::uint8_t* above = y > 0 ? &canvas.dots[dotRow_[y - 1] * kCanvasWidth] : nullptr;
   if (above && std::equal(dots, dots + kCanvasWidth, above)) {
     // The same dots as the window row above, which shows them already (drawn just now, or
     // unchanged since it was drawn): a glyph's magnified rows, blank rows.
-    std::memcpy(first, first - surface_->pitch, rowBytes);
+    std::memcpy(first, first - surface_->pitch, bytes);
   } else if (rowPixels_.empty()) {  // the surface's own 32-bit pixels, written directly
-    FillRow(dots, reinterpret_cast<std::uint32_t*>(first));
+    FillRow(dots, columns, reinterpret_cast<std::uint32_t*>(first) - left);
   } else {  // other pixel formats: converted from 32-bit ARGB
-    FillRow(dots, rowPixels_.data());
-    SDL_ConvertPixels(area_.w, 1, SDL_PIXELFORMAT_ARGB8888, rowPixels_.data(), area_.w * 4, surface_->format->format,
+    FillRow(dots, columns, rowPixels_.data());
+    SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_ARGB8888, rowPixels_.data() + left, width * 4, surface_->format->format,
                       first, surface_->pitch);
   }
   int end = y + 1;
   for (; end < area_.h && dotRow_[end] == row; ++end)
-    std::memcpy(PixelRow(surface_, area_.y + end) + area_.x * bytesPerPixel, first, rowBytes);
+    std::memcpy(PixelRow(surface_, area_.y + end) + (area_.x + left) * bytesPerPixel, first, bytes);
   return end;
 }
 
-void WindowSurface::FillRow(const std::uint8_t* dots, std::uint32_t* pixels) const {
-  for (int column = 0; column < kCanvasWidth;) {
+void WindowSurface::FillRow(const std::uint8_t* dots, Columns columns, std::uint32_t* pixels) const {
+  for (int column = columns.first; column < columns.end;) {
     const std::uint8_t dot = dots[column] & 15;
     int end = column + 1;
-    while (end < kCanvasWidth && (dots[end] & 15) == dot) ++end;
+    while (end < columns.end && (dots[end] & 15) == dot) ++end;
     std::fill(pixels + columnStart_[column], pixels + columnStart_[end], colours_[dot]);
     column = end;
   }

@@ -71,6 +71,31 @@ TEST_P(WindowSurfaceTest, EveryPixelShowsItsNearestDotAndOnlyTheChangedRowsAreDr
   ExpectEveryPixelShows(canvas);
 }
 
+TEST_P(WindowSurfaceTest, DotsChangedInPartsOfRowsAreDrawnAgainAndTheRestOfEachRowStays) {
+  WindowSurface surface(window, {});
+  Canvas canvas = Speckled(3);
+  surface.Draw(canvas);
+  // Runs of changed dots in the middle and at both edges of rows, alone and in a block over
+  // rows that are copied down from the row above, and rows made equal to the row above.
+  const Canvas other = Speckled(4);
+  auto change = [&](int row, int first, int end) {
+    std::copy(&other.dots[row * kCanvasWidth + first], &other.dots[row * kCanvasWidth + end],
+              &canvas.dots[row * kCanvasWidth + first]);
+  };
+  change(0, 0, 1);
+  change(5, kCanvasWidth - 1, kCanvasWidth);
+  for (int row = 40; row < 60; ++row) change(row, 200, 260 + row);
+  change(200, 3, 400);
+  change(201, 100, 101);
+  std::copy_n(&canvas.dots[299 * kCanvasWidth], kCanvasWidth, &canvas.dots[300 * kCanvasWidth]);
+  surface.Draw(canvas);
+  ExpectEveryPixelShows(canvas);
+  // And once more, with the rows changed before left alone.
+  change(320, 10, 634);
+  surface.Draw(canvas);
+  ExpectEveryPixelShows(canvas);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSurfaceTest,
                          testing::Values(std::pair{640, 480},    // one pixel a dot across
                                          std::pair{1600, 1200},  // two and a half
