@@ -76,9 +76,20 @@ void RunQuilmor() {
   RunSteps(*q, {MainMenu});
 }
 
-}  // namespace
+// The settings kept at each save replace the stored folder's copy at every load, so usable
+// ones start QUILMOR at once, without waiting for the browser's storage: QUILMOR only reads
+// them and stores nothing.
+bool FromKeptSettings() {
+  if (SetupAsked()) return false;
+  const std::optional<std::string> kept = KeptSettings();
+  if (!kept || !UsableSettings(*kept)) return false;
+  LoadVisitFolder(kSettingsFile, *kept);
+  return true;
+}
 
-int main() {
+// The stored folder loaded, then QUILMOR on its settings, or QUILSET where there are none or
+// the setup is asked.
+void FromStoredFolder() {
   const StoredFolder stored = LoadWebFolder();
   if (stored != StoredFolder::Loaded) std::fprintf(stderr, "quilmor: the browser's storage cannot be read\n");
   if (stored == StoredFolder::Unanswered) {
@@ -97,6 +108,16 @@ int main() {
     if (settingsAreAFolder) RemoveStoredFolder(kSettingsFile);
     if (SettingsSetAside(kSettingsFile)) ShowStorageNotice(StorageNotice::SetAside);
     if (RunQuilset()) RunQuilmor();
+  }
+}
+
+}  // namespace
+
+int main() {
+  if (FromKeptSettings()) {
+    RunQuilmor();
+  } else {
+    FromStoredFolder();
   }
   ShowProgramEnd();
   return 0;

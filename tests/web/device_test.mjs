@@ -414,6 +414,8 @@ describe('stored states', () => {
       FS.mkdir('/quilmor/QUILMOR.DAT');
       FS.writeFile('/quilmor/QUILMOR.DAT/inside', 'x');
       if (!(await Module.quilmorStoreFolder())) throw new Error('the folder was not stored');
+      // The copy kept beside the folder is gone too: it would start QUILMOR on its own.
+      localStorage.removeItem('quilmor.settings.bytes');
     });
     await page.goto(site.url, { waitUntil: 'load' });
     await titleIs(page, 'QUILMOR');

@@ -216,6 +216,26 @@ describe('storage that never answers or refuses a write', () => {
     await titleIs(page, 'QUILMOR');
     assert.equal((await page.evaluate(() => window.quilmor.pageLines()))[0], 'CLINICAL INFERENCE');
   }));
+  it('starts QUILMOR on the settings kept at the last save, with no notice, when IndexedDB never answers', () => asVisitor(async (page, context) => {
+    await setUp(page);
+    await visit(page, `${site.url}?setup`);
+    await typeKeys(page, setupKeys(2, 3));
+    await titleIs(page, 'QUILMOR');
+    await settingsStored(page, ' 3             6 \r\n 0             0 \r\n');
+    const stuck = await context.newPage();
+    await stuck.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = function () { return {}; };
+    });
+    await stuck.goto(site.url, { waitUntil: 'load' });
+    await pageShown(stuck);
+    await titleIs(stuck, 'QUILMOR');
+    assert.deepEqual(await stuck.evaluate(() => [window.quilmor.pageLines()[0], window.quilmor.notices]),
+                     ['CLINICAL INFERENCE', []]);
+    assert.equal(await stuck.$eval('#notice', (n) => n.hidden), true);
+    // Large print and no voice, as kept: nothing was said.
+    assert.equal(await stuck.evaluate(() => window.quilmor.vx.length), 0);
+    await stuck.close();
+  }));
   it('says "settings not kept in this browser" when the storage refuses the save', () => asVisitor(async (page) => {
     await page.evaluateOnNewDocument(() => {
       const refuse = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };

@@ -78,6 +78,15 @@ Module.quilmorPage = (function () {
       return false;
     }
   }
+  // The kept settings' bytes, or null when none are kept (or the storage refuses to be read).
+  function keptSettings() {
+    try {
+      const bytes = localStorage.getItem(kSettingsBytes);
+      return bytes === null ? null : bytesOf(bytes);
+    } catch (error) {
+      return null;
+    }
+  }
   function restoreSettings(path) {
     try {
       const bytes = localStorage.getItem(kSettingsBytes);
@@ -389,6 +398,7 @@ Module.quilmorPage = (function () {
     loadPreferences,
     keepPreferences,
     keepSettings,
+    keptSettings,
     restoreSettings,
     toggleFullScreen() {
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});

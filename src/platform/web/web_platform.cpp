@@ -151,6 +151,24 @@ EM_ASYNC_JS(int, JsLoadFolder, (const char* folder), {
   if (storage.answered) Module.quilmorPage.restoreSettings(path + '/QUILMOR.DAT');
   return loaded;
 });
+// The kept settings' bytes into `buffer`, as many as fit; returns how many there are, or -1
+// when none are kept.
+EM_JS(int, JsKeptSettings, (char* buffer, int capacity), {
+  const bytes = Module.quilmorPage.keptSettings();
+  if (bytes === null) return -1;
+  HEAPU8.set(bytes.subarray(0, capacity), buffer);
+  return bytes.length;
+});
+// The folder for a visit that stores nothing, made of the settings file `name` alone with the
+// default dictionary beside it; the stored folder read ahead is let go unused.
+EM_JS(void, JsMakeVisitFolder, (const char* folder, const char* name, const char* bytes, int size), {
+  const path = UTF8ToString(folder);
+  Module.quilmorStorage = { answered: false, givenUp: true, setAside: [] };
+  FS.mkdir(path);
+  FS.writeFile(path + '/' + UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+  FS.writeFile(path + '/QUIL.DIC', FS.readFile('/defaults/QUIL.DIC'));
+  if (window.quilmorStored) window.quilmorStored.then(({ db }) => db.close(), () => {});
+});
 // Whether a stored record of QUILMOR.DAT was of a wrong shape, and set aside.
 EM_JS(int, JsSettingsSetAside, (const char* path), {
   return Module.quilmorStorage && Module.quilmorStorage.setAside.includes(UTF8ToString(path)) ? 1 : 0;
@@ -495,6 +513,17 @@ StoredFolder LoadWebFolder() {
     case 2: return StoredFolder::Unanswered;
     default: return StoredFolder::Unreadable;
   }
+}
+std::optional<std::string> KeptSettings() {
+  std::string bytes(4096, '\0');
+  const int size = JsKeptSettings(bytes.data(), static_cast<int>(bytes.size()));
+  if (size < 0) return std::nullopt;
+  bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(size), bytes.size()));
+  return bytes;
+}
+void LoadVisitFolder(const char* name, std::string_view settings) {
+  JsLoadPreferences(kPreferencesPath);
+  JsMakeVisitFolder(kWebFolder, name, settings.data(), static_cast<int>(settings.size()));
 }
 bool StoreWebFolder() { return JsStoreFolder() != 0; }
 bool KeepSettings(const char* name) { return JsKeepSettings((std::string(kWebFolder) + "/" + name).c_str()) != 0; }

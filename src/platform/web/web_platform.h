@@ -4,6 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "pc/platform.h"
 
@@ -20,6 +23,13 @@ enum class StoredFolder {
 // time; stored records of a wrong shape are set aside as if missing. Puts the default
 // pronunciation dictionary in it, and the listener's speech preferences beside it.
 StoredFolder LoadWebFolder();
+// The settings kept beside the stored folder at the last save (`KeepSettings`); none when none
+// are kept. Longer ones are cut at 4 KiB.
+std::optional<std::string> KeptSettings();
+// Makes the folder of the settings file `name` alone, for a visit that stores nothing, without
+// waiting for the browser's storage: the default dictionary and the listener's speech
+// preferences beside it, as `LoadWebFolder` puts them.
+void LoadVisitFolder(const char* name, std::string_view settings);
 // Writes the folder back to the browser's storage; returns once it is written, false when it
 // was not (refused, or the storage never answered the load).
 bool StoreWebFolder();
