@@ -279,7 +279,10 @@ Module.quilmorControls = (function () {
     contrastQuery.addEventListener('change', () => Module.quilmorPage && Module.quilmorPage.presentAgain());
 
   // --- when the program cannot start --------------------------------------------------------
+  let startFailedWith;
+  const startFailed = new Promise((resolve) => { startFailedWith = resolve; });
   function showFailure(message) {
+    startFailedWith();
     const alert = $('failure');
     alert.textContent = message;
     alert.hidden = false;
@@ -397,9 +400,12 @@ Module.quilmorControls = (function () {
     }
   }
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    // Each visit asks at once whether the site has changed, past the browser's HTTP cache.
-    quilmor.siteChecked = checkTheSite(); // resolves to what was done
-    quilmor.serviceWorker = navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
+    // Each visit asks whether the site has changed, past the browser's HTTP cache, as soon as
+    // the program's first page is shown and said, or the program cannot start: nothing of it
+    // is in the way of the load.
+    const loaded = Promise.race([Module.quilmorPage.firstWait, startFailed]);
+    quilmor.siteChecked = loaded.then(checkTheSite); // resolves to what was done
+    quilmor.serviceWorker = loaded.then(() => navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }))
       .then((registration) => registration.update().then(() => 'asked', (error) => String(error))
         .then((outcome) => { quilmor.updateOutcome = outcome; return navigator.serviceWorker.ready; }))
       .then((registration) => {

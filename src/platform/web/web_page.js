@@ -228,6 +228,7 @@ Module.quilmorPage = (function () {
 
   // --- waiting for keys -----------------------------------------------------------------------
   let waiting = null;
+  let firstWaitBegun;
   function wake() {
     if (waiting) {
       const resolve = waiting;
@@ -404,7 +405,10 @@ Module.quilmorPage = (function () {
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
       else document.documentElement.requestFullscreen().catch(() => {});
     },
+    // Resolves when the program first waits for a key: its first page is shown and said.
+    firstWait: new Promise((resolve) => { firstWaitBegun = resolve; }),
     nextKey() {
+      firstWaitBegun();
       return new Promise((resolve) => {
         waiting = resolve;
         quilmor.waitingForKey = true;
