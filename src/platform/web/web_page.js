@@ -78,27 +78,29 @@ Module.quilmorPage = (function () {
       return false;
     }
   }
-  // The kept settings' bytes, or null when none are kept (or the storage refuses to be read).
+  // The kept settings' bytes, or null when none are kept or the storage refuses to be read.
   function keptSettings() {
     try {
       const bytes = localStorage.getItem(kSettingsBytes);
       return bytes === null ? null : bytesOf(bytes);
     } catch (error) {
+      console.warn('quilmor: the settings not read from the browser storage', error);
       return null;
     }
   }
   function restoreSettings(path) {
+    const bytes = keptSettings();
+    if (bytes === null) return;
+    let folder = false;
     try {
-      const bytes = localStorage.getItem(kSettingsBytes);
-      let folder = false;
-      try {
-        folder = FS.isDir(FS.stat(path).mode);
-      } catch (error) {
-        // no file yet
-      }
-      if (bytes !== null && !folder) FS.writeFile(path, bytesOf(bytes));
+      folder = FS.isDir(FS.stat(path).mode);
     } catch (error) {
-      console.warn('quilmor: the settings not read from the browser storage', error);
+      // no file yet
+    }
+    try {
+      if (!folder) FS.writeFile(path, bytes);
+    } catch (error) {
+      console.warn('quilmor: the settings not put back in the folder', error);
     }
   }
 
