@@ -3,15 +3,16 @@
 # 1600 by 1200, side by side with a floor: the least SDL2 program that shows a page of the same
 # window size through the window surface (bench/window_floor.c, built here). Printed as figures
 # and as ratios to the floor:
-# - start to the first presented menu page (large print, voice on, a FIFO named VX: SayLine
-#   presents the page before it speaks a line, so the arrival of the menu's foot line on the
-#   FIFO marks the whole menu as shown), the median of RUNS;
+# - start to the first presented menu page (large print, voice on, a FIFO named VX): to the
+#   last image the X server took into the window (bench/damage_stamps.c) once the menu's foot
+#   line has come on the FIFO and the program has come to rest, the median of RUNS;
 # - resident memory and threads at the menu, with a FIFO VX and with the built-in voice;
 # - wake-ups a second (context switches of all threads) and CPU while waiting at the menu,
 #   with each kind of VX: a FIFO, the built-in driver, an ordinary file, and voice off;
 # - a key to the next page presented: the key 1 at the menu, sent by xdotool (its start
-#   counted), to the first Bayes explanation page's foot line on the FIFO VX; the floor's key
-#   to its window filled anew and presented; the median of RUNS;
+#   counted), to the last image taken into the window once the first Bayes explanation
+#   page's foot line has come on the FIFO VX and the program has come to rest; the floor's
+#   key to its window filled anew and presented, timed alike; the median of RUNS;
 # - a window close during a spoken line (the built-in voice) to the end of the process.
 # The built-in voice plays through SDL's disk audio driver into /dev/null, in real time.
 # With BEFORE (another build's quilmor) its figures are printed in a further column.
@@ -63,6 +64,9 @@ cc -O2 -o window_floor "$here/window_floor.c" $(pkg-config --cflags --libs sdl2)
 c++ -O2 -o x_close_window "$here/../tests/x_close_window.cpp" $(pkg-config --cflags --libs x11) ||
   die "cannot build the window closer"
 cc -O2 -o stamp_lines "$here/stamp_lines.c" || die "cannot build the line stamper"
+# shellcheck disable=SC2046  # as above
+cc -O2 -o damage_stamps "$here/damage_stamps.c" $(pkg-config --cflags --libs x11 xdamage) ||
+  die "cannot build the damage stamper"
 [ -f "$here/../data/QUIL.DIC" ] && cp "$here/../data/QUIL.DIC" .
 
 # A FIFO whose reader stamps each line with the time it arrived (bench/stamp_lines.c). It
@@ -79,6 +83,17 @@ stop_stamping() {
   [ -z "$reader" ] || { kill "$reader" 2>/dev/null || true; wait "$reader" 2>/dev/null || true; }
   reader=
 }
+# Each image the X server takes into a window, stamped as it comes (bench/damage_stamps.c):
+# a page has been presented at the last one before the program comes to rest.
+./damage_stamps >damage 2>damage.err &
+damager=$!
+trap 'kill "$damager" 2>/dev/null || true; e2e_cleanup' EXIT
+wait_until 10 grep -qx ready damage || { cat damage.err >&2; die "the damage stamper never started"; }
+# The last image put into window WID (xdotool's decimal id) at or after the time T0.
+last_put_after() {  # WID T0
+  awk -v w="$1" -v t="$2" '$2 == w && $1 >= t { last = $1 } END { print last }' damage
+}
+
 stamped() { grep -q " $1\$" stamps; }
 stamp_of() { grep -m1 " $1\$" stamps | cut -d' ' -f1; }
 ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
@@ -148,7 +163,19 @@ key_and_time() {  # TITLE LINE
   t0=$EPOCHREALTIME
   timeout 10 xdotool key 1 || die "cannot press a key in $1"
   wait_until 10 stamped "$2" || { tail -n 5 stamps >&2; die "the key 1 in $1 was never answered"; }
-  key_ms=$(ms_between "$t0" "$(stamp_of "$2")")
+  presented_since "$1" "$t0"
+  key_ms=$presented_ms
+}
+
+# Once the program pid is at rest, sets presented_ms to the time from T0 to the last image
+# put into the window titled TITLE; there must be one.
+presented_since() {  # TITLE T0
+  local put
+  wait_at_rest "$pid"
+  find_titled "$1"
+  put=$(last_put_after "$wid" "$2")
+  [ -n "$put" ] || die "nothing was put into the window $1"
+  presented_ms=$(ms_between "$2" "$put")
 }
 
 # Speech runs beside the program: the menu has been heard once SDL's audio thread has come
@@ -178,7 +205,8 @@ measure_floor() {
     ./window_floor "$width" "$height" >floor_out 2>err &
     pid=$!
     wait_until 20 stamped presented || die "the floor never presented"
-    starts+=("$(ms_between "$start" "$(stamp_of presented)")")
+    presented_since FLOOR "$start"
+    starts+=("$presented_ms")
     if ((run == runs)); then measure_idle "$pid"; fi
     key_and_time FLOOR "presented again"
     keys+=("$key_ms")
@@ -205,14 +233,12 @@ measure_quilmor() {  # ARRAY QUILMOR
     "$quilmor" >out 2>err &
     pid=$!
     wait_until 20 stamped '-space bar to exit-  ' || die "the menu was never spoken to VX"
-    starts+=("$(ms_between "$start" "$(stamp_of '-space bar to exit-  ')")")
+    presented_since QUILMOR "$start"
+    starts+=("$presented_ms")
     if ((run == runs)); then
-      wait_at_rest "$pid"
       measure_idle "$pid"
       into["rss_fifo"]=$rss_mb into["threads_fifo"]=$threads into["cpu_fifo"]=$idle_cpu into["wakeups_fifo"]=$wakeups
       if grep -qE 'libGL|libLLVM|mesa|dri' "/proc/$pid/maps"; then into["gl"]=yes; else into["gl"]=no; fi
-    else
-      wait_at_rest "$pid"
     fi
     key_and_time QUILMOR 'any key to continue-  '
     keys+=("$key_ms")

@@ -23,7 +23,7 @@ else
     libbrlapi-dev brltty xbrlapi
     libboost-math-dev
     googletest libgtest-dev libbenchmark-dev r-base-core python3-scipy
-    xvfb xauth xdotool imagemagick libx11-dev clang shellcheck tmux stress-ng x11-xkb-utils
+    xvfb xauth xdotool imagemagick libx11-dev libxdamage-dev clang shellcheck tmux stress-ng x11-xkb-utils
     libclang-rt-14-dev llvm-14
     debhelper dpkg-dev fakeroot lintian appstream man-db
   )
