@@ -4,8 +4,8 @@
 # audio device (whose file is made anew when the device opens) or with a FIFO VX:
 #   - a key during the menu's speech (z, which the menu ignores) to the end of its sound;
 #   - the key 1 on the menu to the first sound of the first explanation page;
-#   - the key 1 to the whole first explanation page presented (its foot line reaching a FIFO
-#     VX: each line is presented before it is sent);
+#   - the key 1 to the whole first explanation page drawn (its foot line reaching a FIFO VX;
+#     the window presents the page at the wait that follows it);
 #   - 1 and eight Returns typed at once to the condition prompt on the screen.
 # Times are taken from just before xdotool is started to send the key, so they include its
 # start (a few milliseconds) and, for the nine keys, its 12 ms between keys. It prints figures and gates nothing.
@@ -111,9 +111,9 @@ for ((run = 1; run <= runs; ++run)); do
   wait "$reader" 2>/dev/null || true
   reader=
   echo "run $run: key to silence ${cut[-1]} ms; key to the next page's first sound ${first_sound[-1]} ms;" \
-    "key to the first Bayes page presented ${page[-1]} ms; 1 and eight Returns to the condition prompt ${prompt[-1]} ms"
+    "key to the first Bayes page drawn ${page[-1]} ms; 1 and eight Returns to the condition prompt ${prompt[-1]} ms"
 done
 echo "key press to silence (z, which the menu ignores, to the end of the sound): median $(median "${cut[@]}") ms"
 echo "key on the menu to the first sound of the next page: median $(median "${first_sound[@]}") ms"
-echo "key to the whole first Bayes explanation page presented: median $(median "${page[@]}") ms"
+echo "key to the whole first Bayes explanation page drawn: median $(median "${page[@]}") ms"
 echo "1 and eight Returns typed at once to the condition prompt shown: median $(median "${prompt[@]}") ms"

@@ -3,8 +3,8 @@
 # on, a FIFO named VX, as bench/measure_program.sh and bench/listener_bench.sh take the
 # window's):
 #   - start to the menu's last line: for the terminal, "-space bar to exit-" written (standard
-#     output a pipe, and in a tmux pane, read through pipe-pane); for the window, the menu
-#     presented (its foot line reaching VX: each line is presented before it is sent);
+#     output a pipe, and in a tmux pane, read through pipe-pane); for the window, the menu's
+#     foot line reaching VX (the window presents the page at the wait that follows it);
 #   - the key 1 on the menu to the next page's last line ("-anykey to continue-" of the first
 #     Bayes explanation page), the same ways.
 # The terminal's figures stand beside their floor, a C program that writes the same text

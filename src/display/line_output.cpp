@@ -48,7 +48,7 @@ void SayLine(Session& q, std::string_view text) {
   if (q.settings.voiceOn == 1) {
     PrepareSpeech(speech);
     speech.speechText += ' ';
-    q.platform.Present();  // the whole line is seen before it is heard
+    q.platform.Present();  // the whole line is seen as it is heard
     Speak(q.platform.files(), speech.speechText);
     speech.speechText.clear();
   }

@@ -142,7 +142,9 @@ class Platform {
   virtual void WaitForInput() = 0;
   // Presents the canvas, then idles for about this long; keys typed meanwhile are kept.
   virtual void Delay(int milliseconds) = 0;
-  // Shows the canvas as it is now.
+  // A line is about to be heard: shows the canvas as it is now, at once or at the next wait
+  // where that shows it no later to the eye (a window brought up to date less than a frame
+  // ago, a browser that paints only after the program's turn).
   virtual void Present() = 0;
 
   virtual Files& files() = 0;

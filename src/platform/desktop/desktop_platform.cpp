@@ -28,6 +28,11 @@ constexpr int kUntilInput = -1;
 // Reading keys and presenting look at the window's events at least this often, so that a
 // close is seen while the program works through keys typed ahead or speaks.
 constexpr Uint64 kEventCheckMs = 10;
+// A line about to be spoken is shown at once only when the window was last brought up to date
+// this long ago or more (a frame of the display): a page drawn within a frame goes to the X
+// server once, at the wait that ends it, whole, and a longer one is shown as its lines are
+// spoken, at most a frame behind them.
+constexpr Uint64 kFrameMs = 16;
 // Longest wait at the window's close for a key still held to come up.
 constexpr Uint64 kKeysUpWaitMs = 5000;
 
@@ -98,6 +103,8 @@ class DesktopPlatform : public BackendPlatform {
   void PollInput(bool idle) override;
 
  private:
+  // Brings the window up to date with the page as the core presents it.
+  void Show();
   void Translate(const SDL_Event& event);
   void TranslateKey(const SDL_KeyboardEvent& key);
   void TranslatePending();
@@ -127,6 +134,7 @@ class DesktopPlatform : public BackendPlatform {
   bool dropNextText_ = false;  // the key just pressed was delivered from its key event
   bool closed_ = false;        // the window was closed: the next read or wait ends the program
   Uint64 eventsCheckedAt_ = 0;  // SDL ticks
+  Uint64 upToDateAt_ = 0;  // SDL ticks when the window last showed the page as it is
 };
 
 // VX's second rule is the listener's Speech Dispatcher server or the built-in driver, each
@@ -145,6 +153,7 @@ DesktopPlatform::DesktopPlatform(const char* title)
                       SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
+  upToDateAt_ = SDL_GetTicks64();  // the page and the new window are black alike
 }
 
 // The page on the user's braille display, taken in the window's own tty path, so that their
@@ -173,7 +182,12 @@ void DesktopPlatform::TakeBrailleKeys() {
 void DesktopPlatform::Present() {
   CheckEvents();
   EndIfClosed();
+  if (SDL_GetTicks64() - upToDateAt_ >= kFrameMs) Show();
+}
+
+void DesktopPlatform::Show() {
   surface_->Draw(PresentedPage());
+  upToDateAt_ = SDL_GetTicks64();
 }
 
 void DesktopPlatform::ToggleFullScreen() {
@@ -269,19 +283,22 @@ void DesktopPlatform::PollInput(bool idle) {
 }
 
 void DesktopPlatform::WaitForInput() {
+  CheckEvents();
   EndIfClosed();
-  Present();
+  Show();
   ShowViews();
   if (const std::string notice = SoundDeviceNotice(); !notice.empty()) std::fprintf(stderr, "%s\n", notice.c_str());
   if (!KeysWaiting()) WaitEvent(kUntilInput);
+  upToDateAt_ = SDL_GetTicks64();  // nothing of the page changed while waiting
   EndIfClosed();
 }
 
 void DesktopPlatform::Delay(int milliseconds) {
   const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(milliseconds, 0));
   for (;;) {
+    CheckEvents();
     EndIfClosed();
-    Present();
+    Show();
     const Uint64 now = SDL_GetTicks64();
     if (now >= deadline) return;
     WaitEvent(static_cast<int>(deadline - now));
