@@ -370,20 +370,23 @@ class WebPlatform : public BackendPlatform {
     keyboardOwner = this;
   }
   ~WebPlatform() override {
+    Show();  // what the run drew after its last wait
     if (keyboardOwner == this) keyboardOwner = nullptr;
   }
 
   void WaitForInput() override {
-    Present();
+    Show();
     ShowViews();
     if (!KeysWaiting()) JsWaitForKey();
   }
   void Delay(int milliseconds) override {
-    Present();
+    Show();
     ShowViews();
     JsSleep(std::max(milliseconds, 0));
   }
-  void Present() override;
+  // Before a line is heard. The browser paints the canvas only once the program's turn has
+  // ended, at a wait: the page is handed to it there, whole, once.
+  void Present() override {}
 
   // A key press on the page; true when the program or the platform used it, so that the
   // browser's own action for it is suppressed.
@@ -405,6 +408,8 @@ class WebPlatform : public BackendPlatform {
   void KeyQueued() override { JsKeyTaken(); }
 
  private:
+  // Hands the page as the core presents it to the browser's canvas.
+  void Show();
   // Brings a row of rgba_ to the colours of the same row of shown_.
   void ColourRow(int y);
 
@@ -447,7 +452,7 @@ bool SameRow(const std::uint8_t* a, const std::uint8_t* b) {
 // The page as the core presents it: at a prompt, the answer being typed is shown over it,
 // magnified at the page's print size where the program's echo will be drawn. Only the rows
 // that changed since the last present are coloured and handed to the page.
-void WebPlatform::Present() {
+void WebPlatform::Show() {
   const Canvas& page = PresentedPage();
   int top = kCanvasHeight, bottom = 0;
   for (int y = 0; y < kCanvasHeight; ++y) {
