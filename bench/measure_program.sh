@@ -95,7 +95,6 @@ last_put_after() {  # WID T0
 }
 
 stamped() { grep -q " $1\$" stamps; }
-stamp_of() { grep -m1 " $1\$" stamps | cut -d' ' -f1; }
 ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
 
 # CPU time of the process in clock ticks (user + system), from /proc/PID/stat.
@@ -155,7 +154,8 @@ close_and_time() {  # TITLE
 }
 
 # The key 1 sent to the window titled TITLE once it is focused; sets key_ms to the time from
-# just before xdotool starts to the line LINE on the stamped FIFO.
+# just before xdotool starts to the page presented, once the line LINE has come on the
+# stamped FIFO.
 key_and_time() {  # TITLE LINE
   local t0
   find_titled "$1"
@@ -163,19 +163,18 @@ key_and_time() {  # TITLE LINE
   t0=$EPOCHREALTIME
   timeout 10 xdotool key 1 || die "cannot press a key in $1"
   wait_until 10 stamped "$2" || { tail -n 5 stamps >&2; die "the key 1 in $1 was never answered"; }
-  presented_since "$1" "$t0"
+  presented_since "$t0"
   key_ms=$presented_ms
 }
 
 # Once the program pid is at rest, sets presented_ms to the time from T0 to the last image
-# put into the window titled TITLE; there must be one.
-presented_since() {  # TITLE T0
+# put into the window wid; there must be one.
+presented_since() {  # T0
   local put
   wait_at_rest "$pid"
-  find_titled "$1"
-  put=$(last_put_after "$wid" "$2")
-  [ -n "$put" ] || die "nothing was put into the window $1"
-  presented_ms=$(ms_between "$2" "$put")
+  put=$(last_put_after "$wid" "$1")
+  [ -n "$put" ] || die "nothing was put into the window $wid"
+  presented_ms=$(ms_between "$1" "$put")
 }
 
 # Speech runs beside the program: the menu has been heard once SDL's audio thread has come
@@ -205,7 +204,8 @@ measure_floor() {
     ./window_floor "$width" "$height" >floor_out 2>err &
     pid=$!
     wait_until 20 stamped presented || die "the floor never presented"
-    presented_since FLOOR "$start"
+    find_titled FLOOR
+    presented_since "$start"
     starts+=("$presented_ms")
     if ((run == runs)); then measure_idle "$pid"; fi
     key_and_time FLOOR "presented again"
@@ -233,7 +233,8 @@ measure_quilmor() {  # ARRAY QUILMOR
     "$quilmor" >out 2>err &
     pid=$!
     wait_until 20 stamped '-space bar to exit-  ' || die "the menu was never spoken to VX"
-    presented_since QUILMOR "$start"
+    find_titled QUILMOR
+    presented_since "$start"
     starts+=("$presented_ms")
     if ((run == runs)); then
       measure_idle "$pid"
