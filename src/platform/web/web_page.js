@@ -11,14 +11,19 @@ Module.quilmorPage = (function () {
   const kVoicePreference = 'quilmor.voice';
 
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
-  context.imageSmoothingEnabled = false;
-  const image = context.createImageData(640, 350);
-  const shown = new Uint8Array(kCanvasBytes); // the canvas last presented, as the program drew it
-  // Black from the start, while the program file is still on its way: a program's first
-  // clear then has nothing to fill.
-  new Uint32Array(shown.buffer).fill(0xff000000);
-  let shownBlack = true;
+  // The canvas's context, its image and `shown`, the canvas last presented as the program drew
+  // it, are made at the first present, which comes after the first page is said: the load does
+  // not wait for them. Until then the canvas is blank, black on the page's black.
+  let drawing = null;
+  function draw() {
+    if (drawing) return drawing;
+    const context = canvas.getContext('2d', { alpha: false });
+    context.imageSmoothingEnabled = false;
+    const shown = new Uint8Array(kCanvasBytes);
+    new Uint32Array(shown.buffer).fill(0xff000000);
+    return (drawing = { context, image: context.createImageData(640, 350), shown });
+  }
+  let shownBlack = true; // a program's first clear has nothing to fill
   const program = document.getElementById('program');
   const ending = document.getElementById('ended');
 
@@ -349,6 +354,7 @@ Module.quilmorPage = (function () {
     // The canvas as the program drew it (RGBA at `pointer`), of which the rows from `top` to
     // `bottom` (not included) changed.
     present(pointer, top, bottom) {
+      const { shown } = draw();
       shown.set(HEAPU8.subarray(pointer + top * kRowBytes, pointer + bottom * kRowBytes), top * kRowBytes);
       shownBlack = false;
       this.presentAgain(top, bottom);
@@ -356,6 +362,8 @@ Module.quilmorPage = (function () {
     // The last canvas presented again (the rows from `top` to `bottom`), in the colours the
     // browser now asks for.
     presentAgain(top = 0, bottom = kRows) {
+      if (!drawing) return;
+      const { context, image, shown } = drawing;
       const rows = image.data.subarray(top * kRowBytes, bottom * kRowBytes);
       rows.set(shown.subarray(top * kRowBytes, bottom * kRowBytes));
       Module.quilmorControls.presentedColours(rows);
@@ -364,6 +372,7 @@ Module.quilmorPage = (function () {
     // A new program's canvas: black.
     clear() {
       if (shownBlack) return; // the canvas shows what shown holds: an opaque canvas starts black
+      const { context, shown } = draw();
       new Uint32Array(shown.buffer).fill(0xff000000);
       shownBlack = true;
       context.fillStyle = '#000';
