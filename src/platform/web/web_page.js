@@ -371,12 +371,11 @@ Module.quilmorPage = (function () {
     },
     // A new program's canvas: black.
     clear() {
-      if (shownBlack) return; // the canvas shows what shown holds: an opaque canvas starts black
-      const { context, shown } = draw();
-      new Uint32Array(shown.buffer).fill(0xff000000);
+      if (shownBlack) return; // nothing presented since the last clear, or ever: black already
+      new Uint32Array(drawing.shown.buffer).fill(0xff000000); // made by the present since
       shownBlack = true;
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, 640, kRows);
+      drawing.context.fillStyle = '#000';
+      drawing.context.fillRect(0, 0, 640, kRows);
     },
     setTitle(title) {
       document.title = title;
