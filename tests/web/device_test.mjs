@@ -410,9 +410,9 @@ describe('stored states', () => {
     await typeKeys(page, setupKeys(1, 2));
     await titleIs(page, 'QUILMOR');
     await page.evaluate(async () => {
-      FS.unlink('/quilmor/QUILMOR.DAT');
-      FS.mkdir('/quilmor/QUILMOR.DAT');
-      FS.writeFile('/quilmor/QUILMOR.DAT/inside', 'x');
+      Module.FS.unlink('/quilmor/QUILMOR.DAT');
+      Module.FS.mkdir('/quilmor/QUILMOR.DAT');
+      Module.FS.writeFile('/quilmor/QUILMOR.DAT/inside', 'x');
       if (!(await Module.quilmorStoreFolder())) throw new Error('the folder was not stored');
       // The copy kept beside the folder is gone too: it would start QUILMOR on its own.
       localStorage.removeItem('quilmor.settings.bytes');

@@ -2,13 +2,22 @@
 // browser's and which the program's, the on-screen keypad and its "Keys" switch, the answer
 // field at prompts, the layout that leaves them room beside or below the page, the "Copy
 // page" button, the colours for more contrast, the message shown when the program cannot
-// load, and the service worker that keeps the site for visits without network.
+// load, and the service worker that keeps the site for visits without network. They are
+// set up as the page loads; the program is made only once its file has compiled (the file's
+// bytes reach the compiler only while the page's script is not running).
+var Module = {}; // the program's module: the controls and the page are put in it, the program made in it
 Module.quilmorControls = (function () {
   'use strict';
   const kKeypadPreference = 'quilmor.keypad'; // "shown" or "hidden", as the visitor last chose
   const kAspect = 4 / 3; // the 640 by 350 page filled a 4:3 screen
 
+  // What the page tells of the program, there from the load on, before the program is made.
   const quilmor = (window.quilmor = window.quilmor || {});
+  quilmor.vx = []; // every utterance as it reaches VX, decoded, without its CR LF
+  quilmor.vxAt = []; // when each was sent, in milliseconds from the page's start (performance.now)
+  quilmor.silences = 0; // how often speech was silenced
+  quilmor.utterancesStarted = 0; // how many the browser began to speak
+  quilmor.waitingForKey = false; // true while the program waits for a key, with none queued
   const $ = (id) => document.getElementById(id);
   const stage = $('stage');
   const canvas = $('screen');
@@ -189,6 +198,7 @@ Module.quilmorControls = (function () {
     }
   }
   function layout() {
+    answerField.type = 'text';
     const ratio = window.devicePixelRatio || 1;
     baseRatio = Math.min(baseRatio, ratio);
     const zoom = ratio / baseRatio;
@@ -336,6 +346,10 @@ Module.quilmorControls = (function () {
     layout();
   }
 
+  // Resolves when the program first waits for a key: its first page is shown and said.
+  let programWaited;
+  const firstWait = new Promise((resolve) => { programWaited = resolve; });
+
   // --- offline and installed --------------------------------------------------------------
   // The service worker keeps the site's files. When the worker that keeps them is of another
   // build than the page's own (a new build took over), the page loads again, once, unless the
@@ -403,7 +417,7 @@ Module.quilmorControls = (function () {
     // Each visit asks whether the site has changed, past the browser's HTTP cache, as soon as
     // the program's first page is shown and said, or the program cannot start: nothing of it
     // is in the way of the load.
-    const loaded = Promise.race([Module.quilmorPage.firstWait, startFailed]);
+    const loaded = Promise.race([firstWait, startFailed]);
     quilmor.siteChecked = loaded.then(checkTheSite); // resolves to what was done
     quilmor.serviceWorker = loaded.then(() => navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }))
       .then((registration) => registration.update().then(() => 'asked', (error) => String(error))
@@ -415,12 +429,12 @@ Module.quilmorControls = (function () {
       }, (error) => `not registered: ${error}`);
   }
 
-  // The page is laid out at its first frame, so that the program starts first and its first
-  // page is said without waiting for the layout. The program has the keys from the load on; it
-  // can take the focus only once laid out and seen.
+  // The program holds the focus from the load on: a screen reader finds it focused when the
+  // page has loaded. The page is laid out at its first frame, out of the way of the program's
+  // file on its way to the compiler.
+  $('program').focus({ preventScroll: true });
   requestAnimationFrame(() => {
     showKeypad(storedKeypadChoice() === 'shown' || (storedKeypadChoice() !== 'hidden' && hasTouchScreen()), false);
-    $('program').focus();
   });
   return {
     answerStarted,
@@ -430,5 +444,8 @@ Module.quilmorControls = (function () {
     presentedColours,
     showNotice,
     layout,
+    programWaits: () => programWaited(),
   };
 })();
+// The program, made once its file has compiled; where it did not, the program's start tells why.
+window.quilmorProgram.then(() => QuilmorProgram(Module), () => QuilmorProgram(Module));

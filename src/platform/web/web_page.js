@@ -27,12 +27,7 @@ Module.quilmorPage = (function () {
   const program = document.getElementById('program');
   const ending = document.getElementById('ended');
 
-  const quilmor = (window.quilmor = window.quilmor || {});
-  quilmor.vx = []; // every utterance as it reaches VX, decoded, without its CR LF
-  quilmor.vxAt = []; // when each was sent, in milliseconds from the page's start (performance.now)
-  quilmor.silences = 0; // how often speech was silenced
-  quilmor.utterancesStarted = 0; // how many the browser began to speak
-  quilmor.waitingForKey = false; // true while the program waits for a key, with none queued
+  const quilmor = window.quilmor; // made by the controls as the page loaded
 
   // --- the listener's preferences, kept in the browser's storage ----------------------------
   // The program reads and updates its speech preferences file (rate, pitch); its bytes are kept
@@ -235,7 +230,6 @@ Module.quilmorPage = (function () {
 
   // --- waiting for keys -----------------------------------------------------------------------
   let waiting = null;
-  let firstWaitBegun;
   function wake() {
     if (waiting) {
       const resolve = waiting;
@@ -382,7 +376,7 @@ Module.quilmorPage = (function () {
       program.setAttribute('aria-label', title);
       ending.hidden = true;
       program.hidden = false;
-      program.focus();
+      if (document.activeElement !== program) program.focus();
     },
     // The page's lines in `all`, and in `lines` but the typed echo; each a line of text.
     // `quiet`: the page is said otherwise (the answer field's name says a prompt's lines).
@@ -415,10 +409,8 @@ Module.quilmorPage = (function () {
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
       else document.documentElement.requestFullscreen().catch(() => {});
     },
-    // Resolves when the program first waits for a key: its first page is shown and said.
-    firstWait: new Promise((resolve) => { firstWaitBegun = resolve; }),
     nextKey() {
-      firstWaitBegun();
+      Module.quilmorControls.programWaits();
       return new Promise((resolve) => {
         waiting = resolve;
         quilmor.waitingForKey = true;
