@@ -198,6 +198,7 @@ Module.quilmorControls = (function () {
     }
   }
   function layout() {
+    stage.classList.remove('starting');
     answerField.type = 'text';
     const ratio = window.devicePixelRatio || 1;
     baseRatio = Math.min(baseRatio, ratio);
@@ -430,10 +431,11 @@ Module.quilmorControls = (function () {
   }
 
   // The program holds the focus from the load on: a screen reader finds it focused when the
-  // page has loaded. The page is laid out at its first frame, out of the way of the program's
-  // file on its way to the compiler.
+  // page has loaded. The controls are laid out once the program's first page is said (or it
+  // cannot start), or at a notice or a prompt before it: until then they take no part in the
+  // page's frames, which would otherwise come between the program file and its compiler.
   $('program').focus({ preventScroll: true });
-  requestAnimationFrame(() => {
+  Promise.race([firstWait, startFailed]).then(() => {
     showKeypad(storedKeypadChoice() === 'shown' || (storedKeypadChoice() !== 'hidden' && hasTouchScreen()), false);
   });
   return {
