@@ -347,9 +347,10 @@ Module.quilmorControls = (function () {
     layout();
   }
 
-  // Resolves when the program first waits for a key: its first page is shown and said.
+  // Resolves when the program first waits for a key (its first page is shown and said), or
+  // it cannot start.
   let programWaited;
-  const firstWait = new Promise((resolve) => { programWaited = resolve; });
+  const started = Promise.race([new Promise((resolve) => { programWaited = resolve; }), startFailed]);
 
   // --- offline and installed --------------------------------------------------------------
   // The service worker keeps the site's files. When the worker that keeps them is of another
@@ -418,9 +419,8 @@ Module.quilmorControls = (function () {
     // Each visit asks whether the site has changed, past the browser's HTTP cache, as soon as
     // the program's first page is shown and said, or the program cannot start: nothing of it
     // is in the way of the load.
-    const loaded = Promise.race([firstWait, startFailed]);
-    quilmor.siteChecked = loaded.then(checkTheSite); // resolves to what was done
-    quilmor.serviceWorker = loaded.then(() => navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }))
+    quilmor.siteChecked = started.then(checkTheSite); // resolves to what was done
+    quilmor.serviceWorker = started.then(() => navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }))
       .then((registration) => registration.update().then(() => 'asked', (error) => String(error))
         .then((outcome) => { quilmor.updateOutcome = outcome; return navigator.serviceWorker.ready; }))
       .then((registration) => {
@@ -435,7 +435,7 @@ Module.quilmorControls = (function () {
   // cannot start), or at a notice or a prompt before it: until then they take no part in the
   // page's frames, which would otherwise come between the program file and its compiler.
   $('program').focus({ preventScroll: true });
-  Promise.race([firstWait, startFailed]).then(() => {
+  started.then(() => {
     showKeypad(storedKeypadChoice() === 'shown' || (storedKeypadChoice() !== 'hidden' && hasTouchScreen()), false);
   });
   return {
@@ -446,8 +446,9 @@ Module.quilmorControls = (function () {
     presentedColours,
     showNotice,
     layout,
-    programWaits: () => programWaited(),
+    programWaits: programWaited,
   };
 })();
 // The program, made once its file has compiled; where it did not, the program's start tells why.
-window.quilmorProgram.then(() => QuilmorProgram(Module), () => QuilmorProgram(Module));
+const makeProgram = () => QuilmorProgram(Module);
+window.quilmorProgram.then(makeProgram, makeProgram);
